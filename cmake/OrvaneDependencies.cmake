@@ -1,0 +1,24 @@
+# Finds the Debian packages the library builds against; none is vendored.
+find_package(Threads REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS
+    serialization thread date_time chrono filesystem system regex locale random)
+find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(LibLZMA REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_package(muparser CONFIG REQUIRED)
+find_package(GTest 1.10 CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ORVANE_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(ORVANE_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
+pkg_check_modules(ORVANE_UUID REQUIRED IMPORTED_TARGET uuid)
+
+# Loki ships neither a CMake package nor a pkg-config file.
+find_path(LOKI_INCLUDE_DIR loki/Singleton.h REQUIRED)
+find_library(LOKI_LIBRARY NAMES loki REQUIRED)
+if(NOT TARGET Orvane::Loki)
+    add_library(Orvane::Loki UNKNOWN IMPORTED)
+    set_target_properties(Orvane::Loki PROPERTIES
+        IMPORTED_LOCATION ${LOKI_LIBRARY}
+        INTERFACE_INCLUDE_DIRECTORIES ${LOKI_INCLUDE_DIR})
+endif()

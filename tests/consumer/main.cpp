@@ -1,0 +1,57 @@
+// Uses the installed library: throws and catches its exception across the library boundary and
+// reads a vocabulary constant.
+#include "orvane/core/ModelVocabulary.h"
+#include "orvane/core/StandardException.h"
+#include "orvane/core/PropertyMap.h"
+
+#include <cstdio>
+#include <string>
+
+int main()
+{
+    int failures = 0;
+    try
+    {
+        // GetValue of a pair never set raises from inside the library.
+        Orvane::Utility::CPropertyMap map;
+        map.GetValue<int, std::string>(1);
+        ++failures;
+    }
+    catch (const std::exception& e)
+    {
+        if (std::string(e.what()).rfind("No property map found for key: ", 0) != 0)
+        {
+            ++failures;
+        }
+    }
+    try
+    {
+        throw Orvane::Exception::FileException("data.csv", "consumer", 2);
+    }
+    catch (const Orvane::Exception::StandardException& e)
+    {
+        if (std::string(e.what()) !=
+                "FileException, error opening file: data.csv from/in consumer" ||
+            e.GetLevel() != 2)
+        {
+            ++failures;
+        }
+    }
+    try
+    {
+        throw Orvane::Exception::StandardException("Consumer::main", "boom", 1, true);
+    }
+    catch (const std::exception& e)
+    {
+        if (std::string(e.what()) != "Exception in Consumer::main\n\rMessage: boom")
+        {
+            ++failures;
+        }
+    }
+    if (Orvane::Utility::ModelVocabulary::OBJECT_POPULATED_ZONE_KEY != "PopulatedZone")
+    {
+        ++failures;
+    }
+    std::printf("consumer: %d failures\n", failures);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+// orvane-selftest: loads libOrvaneUtility with dlopen, calls RunTests with its own arguments and
+// exits with its result.
+//
+// Usage: orvane-selftest [--library PATH] [googletest options...]
+// Without --library the library is found the way the dynamic loader finds it (rpath, then
+// LD_LIBRARY_PATH, then the system folders).
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using RunTestsFunction = int (*)(int*, char**);
+
+constexpr int kLoadFailure = 2;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string library = ORVANE_LIBRARY_FILE;
+    std::vector<char*> arguments;
+    arguments.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--library") == 0 && i + 1 < argc)
+        {
+            library = argv[++i];
+            continue;
+        }
+        arguments.push_back(argv[i]);
+    }
+    arguments.push_back(nullptr);
+
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+    {
+        std::fprintf(stderr, "orvane-selftest: cannot load %s: %s\n", library.c_str(), dlerror());
+        return kLoadFailure;
+    }
+    auto runTests = reinterpret_cast<RunTestsFunction>(dlsym(handle, "RunTests"));
+    if (runTests == nullptr)
+    {
+        std::fprintf(stderr, "orvane-selftest: %s has no RunTests: %s\n", library.c_str(),
+                     dlerror());
+        return kLoadFailure;
+    }
+
+    int count = static_cast<int>(arguments.size()) - 1;
+    const int result = runTests(&count, arguments.data());
+    // The library stays loaded: its exit-time singletons are destroyed at process exit, as in a
+    // host that never unloads it.
+    return result;
+}
