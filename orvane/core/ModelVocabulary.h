@@ -15,7 +15,8 @@ inline const std::string DEFAULT_SPATIAL_OBJECT_LAYER = "Default Spatial Object 
 inline const std::string DEFAULT_ANALYSIS_OBJECT_LAYER = "Default Analysis Object Layer";
 inline const std::string DEFAULT_PARTITION_LAYER = "Default Partition Layer";
 inline const std::string SYSTEM_CAD_LAYER_ID = "{E3107593-C497-402c-A48E-B4AFD9C8FF33}";
-inline const std::string SYSTEM_CAD_LAYER_NAME = "System CAD Layer {E3107593-C497-402c-A48E-B4AFD9C8FF33}";
+inline const std::string SYSTEM_CAD_LAYER_NAME =
+    "System CAD Layer {E3107593-C497-402c-A48E-B4AFD9C8FF33}";
 
 // Object kinds: display form, then key form.
 inline const std::string OBJECT_OTHER = "Other";

@@ -8,7 +8,10 @@ BadPropertyMap::BadPropertyMap(const std::string& message) : m_message(message) 
 
 BadPropertyMap::~BadPropertyMap() = default;
 
-const char* BadPropertyMap::what() const noexcept { return m_message.c_str(); }
+const char* BadPropertyMap::what() const noexcept
+{
+    return m_message.c_str();
+}
 
 namespace PropertyMapDetail
 {

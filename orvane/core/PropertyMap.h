@@ -5,8 +5,8 @@
 
 #include <boost/any.hpp>
 #include <boost/container/flat_set.hpp>
-#include <boost/shared_ptr.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <exception>
 #include <map>

@@ -51,19 +51,40 @@ const char* StandardException::what() const noexcept
     }
 }
 
-void StandardException::SetLevel(std::uint32_t level) { m_level = level; }
+void StandardException::SetLevel(std::uint32_t level)
+{
+    m_level = level;
+}
 
-std::uint32_t StandardException::GetLevel() const { return m_level; }
+std::uint32_t StandardException::GetLevel() const
+{
+    return m_level;
+}
 
-bool StandardException::IsWarning() const { return m_level == 1; }
+bool StandardException::IsWarning() const
+{
+    return m_level == 1;
+}
 
-void StandardException::SetLocation(const std::string& location) { m_location = location; }
+void StandardException::SetLocation(const std::string& location)
+{
+    m_location = location;
+}
 
-const std::string& StandardException::GetLocation() const { return m_location; }
+const std::string& StandardException::GetLocation() const
+{
+    return m_location;
+}
 
-void StandardException::SetMessage(const std::string& message) { m_message = message; }
+void StandardException::SetMessage(const std::string& message)
+{
+    m_message = message;
+}
 
-const std::string& StandardException::GetMessage() const { return m_message; }
+const std::string& StandardException::GetMessage() const
+{
+    return m_message;
+}
 
 const char* StandardException::Format()
 {
@@ -82,9 +103,15 @@ const char* StandardException::Format()
     return m_text.c_str();
 }
 
-bool StandardException::GetFlag() const { return m_flag; }
+bool StandardException::GetFlag() const
+{
+    return m_flag;
+}
 
-void StandardException::SetFlag(bool flag) { m_flag = flag; }
+void StandardException::SetFlag(bool flag)
+{
+    m_flag = flag;
+}
 
 FileException::FileException(const std::string& fileName, const std::string& where,
                              std::int32_t code)

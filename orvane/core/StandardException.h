@@ -20,8 +20,8 @@ namespace Orvane::Exception
 class ORVANE_API StandardException : public std::exception
 {
 public:
-    StandardException(const std::string& location, const std::string& message,
-                      std::uint32_t level, bool flag);
+    StandardException(const std::string& location, const std::string& message, std::uint32_t level,
+                      bool flag);
     StandardException(const StandardException&) = default;
     StandardException& operator=(const StandardException&) = default;
     ~StandardException() override;

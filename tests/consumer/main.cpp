@@ -1,8 +1,8 @@
 // Uses the installed library: throws and catches its exception across the library boundary and
 // reads a vocabulary constant.
 #include "orvane/core/ModelVocabulary.h"
-#include "orvane/core/StandardException.h"
 #include "orvane/core/PropertyMap.h"
+#include "orvane/core/StandardException.h"
 
 #include <cstdio>
 #include <string>

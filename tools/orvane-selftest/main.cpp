@@ -4,10 +4,9 @@
 // Usage: orvane-selftest [--library PATH] [googletest options...]
 // Without --library the library is found the way the dynamic loader finds it (rpath, then
 // LD_LIBRARY_PATH, then the system folders).
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
