@@ -2,11 +2,14 @@
 // exits with its result.
 //
 // Usage: orvane-selftest [--library PATH] [googletest options...]
-// Without --library the library is found the way the dynamic loader finds it (rpath, then
-// LD_LIBRARY_PATH, then the system folders).
+// Without --library it loads the library of its own build tree when that file exists, and
+// otherwise the installed one, found the way the dynamic loader finds it (rpath, LD_LIBRARY_PATH,
+// the system folders). The build tree's library is named by its full path because a sanitizer
+// runtime that intercepts dlopen hides this program's rpath from the loader.
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,8 @@ constexpr int kLoadFailure = 2;
 
 int main(int argc, char** argv)
 {
-    std::string library = ORVANE_LIBRARY_FILE;
+    std::string library =
+        access(ORVANE_BUILT_LIBRARY, F_OK) == 0 ? ORVANE_BUILT_LIBRARY : ORVANE_LIBRARY_FILE;
     std::vector<char*> arguments;
     arguments.push_back(argv[0]);
     for (int i = 1; i < argc; ++i)
