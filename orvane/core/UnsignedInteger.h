@@ -250,7 +250,9 @@ using EnableIfOperand = std::enable_if_t<kIsOperand<U>, int>;
 /// Construction from an integer stores it unchanged when T can hold it and gives the invalid
 /// value for a negative or too large source; construction from a floating value (explicit)
 /// truncates toward zero and gives the invalid value for NaN, negative or too large sources.
-/// A default-constructed object is invalid. The boolean test is true exactly for a valid value.
+/// A default-constructed object is invalid. The boolean test is the stored value's own (through
+/// the conversion to T): true for every non-zero value, the invalid value included, so `if (u)`
+/// and `bool b = u` always agree; validity is asked with IsInvalid().
 /// Nothing throws. Thread safety: a plain value; concurrent reads are safe.
 template <typename T>
 class UnsignedInteger
@@ -289,11 +291,8 @@ public:
     /// True exactly when the stored value is all ones.
     constexpr bool IsInvalid() const noexcept { return m_value == kInvalidValue; }
 
-    /// The stored bits; the invalid value converts to the maximum of T.
+    /// The stored bits; the invalid value converts to the maximum of T. Also the boolean test.
     constexpr operator T() const noexcept { return m_value; }
-
-    /// True exactly when the value is valid (0 included), as an optional value tests.
-    constexpr explicit operator bool() const noexcept { return !IsInvalid(); }
 
     // Operations between two UnsignedIntegers: an invalid input gives an invalid result.
     friend constexpr UnsignedInteger operator+(UnsignedInteger a, UnsignedInteger b) noexcept

@@ -75,14 +75,21 @@ TEST(UnsignedIntegerTestSuite, TestUnderflow)
 
 TEST(UnsignedIntegerTestSuite, TestBooleanConversion)
 {
-    // The boolean test asks for a value, like an optional: 0 is a value, the invalid one is not.
-    EXPECT_TRUE(static_cast<bool>(Index(0)));
+    // The boolean test is that of the stored number, so it agrees with the conversion to it:
+    // 0 is false, every other value is true, the invalid one included.
+    EXPECT_FALSE(static_cast<bool>(Index(0)));
     EXPECT_TRUE(static_cast<bool>(Index(42)));
-    EXPECT_FALSE(static_cast<bool>(Index::Invalid()));
-    EXPECT_TRUE(!Index::Invalid());
+    EXPECT_TRUE(static_cast<bool>(Index::Invalid()));
+    EXPECT_TRUE(!Index(0));
+    const bool copied = Index(0);
+    EXPECT_FALSE(copied);
     // The conversion to the stored type stays unambiguous beside it.
     const std::uint64_t raw = Index(42);
     EXPECT_EQ(raw, 42u);
+    if (Index(kMax - 1 - 1) + 1)
+        SUCCEED();
+    else
+        ADD_FAILURE() << "a valid non-zero value tests false";
 }
 
 TEST(UnsignedIntegerDeathTest, TestInvalidUnsignedIntegerAssertions)
