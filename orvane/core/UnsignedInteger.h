@@ -80,8 +80,11 @@ constexpr T FromOperand(U t) noexcept
 template <typename T>
 constexpr T AddWide(T v, Wide w) noexcept
 {
-    // The headroom must exceed the addend, so no sum reaches the all-ones value.
-    return static_cast<Wide>(kMax<T> - v) > w ? static_cast<T>(v + w) : kMax<T>;
+    // No sum may reach the all-ones value: the headroom max - v must exceed the addend.
+    Wide r = 0;
+    if (__builtin_add_overflow(static_cast<Wide>(v), w, &r) || r >= static_cast<Wide>(kMax<T>))
+        return kMax<T>;
+    return static_cast<T>(r);
 }
 
 template <typename T>
