@@ -9,6 +9,10 @@ set(ORVANE_MODULES "" CACHE INTERNAL "")
 add_library(orvane_module_flags INTERFACE)
 target_include_directories(orvane_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(orvane_module_flags INTERFACE ORVANE_BUILDING_LIBRARY BOOST_THREAD_VERSION=4)
+# googletest is private to the library: its classes are declared hidden in every library source,
+# so the typeinfo and templates the built-in self-tests instantiate never become exports.
+target_compile_definitions(orvane_module_flags INTERFACE
+    "GTEST_API_=__attribute__((visibility(\"hidden\")))")
 target_link_libraries(orvane_module_flags INTERFACE
     orvane_warnings
     Boost::headers Boost::serialization Boost::thread Boost::date_time Boost::chrono

@@ -1,8 +1,4 @@
 // Built-in self-tests of Orvane::Math::UnsignedInteger over the 64-bit unsigned type.
-// googletest is private to the library: declaring its classes hidden here keeps the typeinfo
-// that this file instantiates out of the library's exports.
-#define GTEST_API_ __attribute__((visibility("hidden")))
-
 #include "orvane/core/UnsignedInteger.h"
 
 #include <gtest/gtest.h>

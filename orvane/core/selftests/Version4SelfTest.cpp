@@ -1,8 +1,4 @@
 // Built-in self-tests of Orvane::Utility::CVersion4.
-// googletest is private to the library: declaring its classes hidden here keeps the typeinfo
-// that this file instantiates out of the library's exports.
-#define GTEST_API_ __attribute__((visibility("hidden")))
-
 #include "orvane/core/Version4.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,49 +63,64 @@ TEST(RunTests, FilterMatchingNothingRunsNothingAndSucceeds)
     EXPECT_THAT(result.out, HasSubstr("0 tests from 0 test suites ran."));
 }
 
-TEST(RunTests, ListsTheBuiltInSuitesAndTests)
+// "Suite.Test" for each test of a googletest listing; a typed suite keeps its type comment
+// ("Suite/0.Test  # TypeParam = char").
+std::set<std::string> ListedTests(const std::string& listing)
+{
+    std::set<std::string> tests;
+    std::istringstream in(listing);
+    std::string line;
+    std::string suite;
+    std::string comment;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("probe-", 0) == 0 || line.empty())
+        {
+            continue;
+        }
+        if (line[0] != ' ')
+        {
+            const auto dot = line.find('.');
+            suite = line.substr(0, dot);
+            const auto hash = line.find('#');
+            comment = hash == std::string::npos ? "" : "  " + line.substr(hash);
+            continue;
+        }
+        tests.insert(suite + "." + line.substr(2) + comment);
+    }
+    return tests;
+}
+
+TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
 {
     const auto result = RunProcess({kProbe, "--gtest_list_tests"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
 
-    std::string expected = "UnsignedIntegerTestSuite.\n"
-                           "  SafeCmpCastTest\n"
-                           "  TestInvalidUnsignedInteger\n"
-                           "  TestOverflow\n"
-                           "  TestUnderflow\n"
-                           "  TestBooleanConversion\n"
-                           "UnsignedIntegerDeathTest.\n"
-                           "  TestInvalidUnsignedIntegerAssertions\n";
+    std::set<std::string> expected = {
+        "UnsignedIntegerTestSuite.SafeCmpCastTest",
+        "UnsignedIntegerTestSuite.TestInvalidUnsignedInteger",
+        "UnsignedIntegerTestSuite.TestOverflow",
+        "UnsignedIntegerTestSuite.TestUnderflow",
+        "UnsignedIntegerTestSuite.TestBooleanConversion",
+        "UnsignedIntegerDeathTest.TestInvalidUnsignedIntegerAssertions",
+        "Version4.Construction",
+        "Version4.SeparatorChanges",
+        "Version4.ValueChanges",
+        "Version4.Operators",
+        "Version4.ToString",
+    };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
                                "unsigned long",  "long long",     "unsigned long long", "float",
                                "double",         "long double"};
     for (int i = 0; i < 14; ++i)
     {
-        expected += "UnsignedIntegerTypedTestFixture/" + std::to_string(i) +
-                    ".  # TypeParam = " + typeNames[i] + "\n" +
-                    "  UnsignedIntegerComparisonTests\n"
-                    "  UnsignedIntegerAdditionTests\n";
+        const std::string suite = "UnsignedIntegerTypedTestFixture/" + std::to_string(i);
+        const std::string comment = std::string("  # TypeParam = ") + typeNames[i];
+        expected.insert(suite + ".UnsignedIntegerComparisonTests" + comment);
+        expected.insert(suite + ".UnsignedIntegerAdditionTests" + comment);
     }
-    expected += "Version4.\n"
-                "  Construction\n"
-                "  SeparatorChanges\n"
-                "  ValueChanges\n"
-                "  Operators\n"
-                "  ToString\n";
-
-    // Only the listing itself: drop the probe's own lines.
-    std::string listing;
-    std::istringstream in(result.out);
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.rfind("probe-", 0) != 0)
-        {
-            listing += line + "\n";
-        }
-    }
-    EXPECT_EQ(listing, expected);
+    EXPECT_EQ(ListedTests(result.out), expected);
 }
 
 } // namespace
