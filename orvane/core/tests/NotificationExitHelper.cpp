@@ -1,6 +1,10 @@
 // Uses the notification manager after its destruction at exit and prints what happens.
 // Modes: "dead-reference" (post, then post twice from an exit hook), "level0" (level 0 creates
 // the manager), "level4" (a throwing level does not create it).
+// g++ 12 reports the empty group of an ungrouped slot, compared inside the signal library's
+// connect, as maybe uninitialized once the sanitizers change the inlining.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/StandardException.h"
 
@@ -47,6 +51,13 @@ void PostInfo(const std::string& text)
     }
 }
 
+void ConnectInfo(void (*handler)(const CNotificationChannelMessageInfo&))
+{
+    Manager::GetInstance()
+        .GetChannel<CNotificationChannelMessageInfo>(Manager::ChannelInfo)
+        ->connect(handler);
+}
+
 // Registered before the manager exists, so it runs after the manager's own exit hook.
 void AfterExit()
 {
@@ -55,7 +66,7 @@ void AfterExit()
     PostInfo("second after exit");
     Manager& manager = Manager::GetInstance();
     Say("info count: " + std::to_string(manager.GetInfoCount()));
-    manager.GetChannel<CNotificationChannelMessageInfo>(Manager::ChannelInfo)->connect(&NewHandler);
+    ConnectInfo(&NewHandler);
     PostInfo("third after exit");
     Say("info count: " + std::to_string(manager.GetInfoCount()));
 }
@@ -70,9 +81,7 @@ int main(int argc, char** argv)
     std::atexit(&AfterExit);
     if (std::strcmp(argv[1], "dead-reference") == 0)
     {
-        Manager::GetInstance()
-            .GetChannel<CNotificationChannelMessageInfo>(Manager::ChannelInfo)
-            ->connect(&OldHandler);
+        ConnectInfo(&OldHandler);
         PostInfo("before exit");
     }
     else if (std::strcmp(argv[1], "level0") == 0)
