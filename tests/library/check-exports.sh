@@ -21,6 +21,8 @@ require 'typeinfo for Orvane::Exception::StandardException'
 require 'typeinfo for Orvane::Exception::FileException'
 require 'typeinfo for Orvane::Utility::BadPropertyMap'
 require 'CString::Tokenize'
+require 'typeinfo for Orvane::Utility::CVersion4'
+require 'Orvane::Utility::CGenUniqueID::CGenUniqueID()'
 forbid 'testing::'
 forbid 'RunAllTests'
 exit $fail

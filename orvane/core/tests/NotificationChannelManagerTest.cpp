@@ -1,7 +1,4 @@
 // Tests of the notification manager: the message entry, delivery, counts, channel lookups, threads.
-// g++ 12 reports the empty group of an ungrouped slot, compared inside the signal library's
-// connect, as maybe uninitialized once the sanitizers change the inlining.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "orvane/core/NotificationChannelManager.h"
 

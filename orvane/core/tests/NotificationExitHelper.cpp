@@ -1,9 +1,6 @@
 // Uses the notification manager after its destruction at exit and prints what happens.
 // Modes: "dead-reference" (post, then post twice from an exit hook), "level0" (level 0 creates
 // the manager), "level4" (a throwing level does not create it).
-// g++ 12 reports the empty group of an ungrouped slot, compared inside the signal library's
-// connect, as maybe uninitialized once the sanitizers change the inlining.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/StandardException.h"
