@@ -1,4 +1,8 @@
 // Tests of the notification manager: the message entry, delivery, counts, channel lookups, threads.
+// g++ 12 reports the empty group of an ungrouped slot, compared inside the signal library's
+// connect, as maybe uninitialized once the sanitizers change the inlining.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "orvane/core/NotificationChannelManager.h"
 
 #include "orvane/core/NotificationChannelMessageQARef.h"
@@ -416,6 +420,64 @@ TEST(NotificationChannelManager, ConcurrentPostsCountExactly)
     EXPECT_EQ(handled[1].load(), 3 * kPosts);
     EXPECT_EQ(handled[2].load(), 2 * kPosts);
     EXPECT_GT(lookups.load(), 0u);
+}
+
+TEST(NotificationChannelManager, ReplacingAChannelWhilePosting)
+{
+    using Signal = Manager::ChannelSignal<CNotificationChannelMessageWarning>;
+    constexpr int kThreads = 4;
+    constexpr std::uint32_t kPosts = 20000;
+    Manager& manager = Manager::GetInstance();
+    const auto original =
+        manager.GetChannel<CNotificationChannelMessageWarning>(Manager::ChannelWarning);
+    std::atomic<std::uint32_t> handled{0};
+    auto count = [&handled](const CNotificationChannelMessageWarning&) { ++handled; };
+    boost::signals2::scoped_connection originalConnection = original->connect(count);
+    const std::uint32_t before = manager.GetWarningCount();
+
+    std::atomic<bool> posting{true};
+    std::thread replacer(
+        [&]
+        {
+            // Every replacement carries the same handler, so every post is handled exactly once
+            // whichever signal it meets. Replaced signals stay alive with the store: keep their
+            // number small.
+            int replacements = 0;
+            do
+            {
+                ++replacements;
+                auto replacement = boost::make_shared<Signal>();
+                replacement->connect(count);
+                manager.AddChannel<CNotificationChannelMessageWarning>(Manager::ChannelWarning,
+                                                                       replacement);
+            } while (posting.load() && replacements < 2000);
+            manager.AddChannel<CNotificationChannelMessageWarning>(Manager::ChannelWarning,
+                                                                   original);
+        });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        posters.emplace_back(
+            []
+            {
+                for (std::uint32_t i = 0; i < kPosts; ++i)
+                {
+                    Manager::ProcessMessage("", "w", NotificationChannelErrorLevels::Warning,
+                                            MessageFormatText, boost::any(0), i, "f", "m");
+                }
+            });
+    }
+    for (auto& poster : posters)
+    {
+        poster.join();
+    }
+    posting = false;
+    replacer.join();
+
+    EXPECT_EQ(manager.GetWarningCount() - before, kThreads * kPosts);
+    EXPECT_EQ(handled.load(), kThreads * kPosts);
+    EXPECT_EQ(manager.GetChannel<CNotificationChannelMessageWarning>(Manager::ChannelWarning),
+              original);
 }
 
 } // namespace

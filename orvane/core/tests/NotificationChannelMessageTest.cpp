@@ -1,4 +1,8 @@
 // Tests of the notification messages: the progress percentage rule and posts, reports, QARef.
+// g++ 12 reports the empty group of an ungrouped slot, compared inside the signal library's
+// connect, as maybe uninitialized once the sanitizers change the inlining.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/NotificationChannelMessageProgress.h"
 #include "orvane/core/NotificationChannelMessageQARef.h"
