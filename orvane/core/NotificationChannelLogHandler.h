@@ -1,0 +1,174 @@
+// CNotificationChannelLogHandler: subscribes a log to the information, error and warning channels.
+#pragma once
+
+#include "orvane/core/NotificationChannelManager.h"
+#include "orvane/core/NotificationChannelMessageError.h"
+#include "orvane/core/NotificationChannelMessageInfo.h"
+#include "orvane/core/NotificationChannelMessageWarning.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+
+namespace Orvane::Utility::Logging
+{
+
+namespace Detail
+{
+// Lets Unbind wait for handler calls already running on posting threads: disconnecting a
+// signals2 slot does not wait for a call in progress, and the log behind it may be destroyed
+// right after Unbind returns.
+struct LogHandlerGate
+{
+    std::shared_mutex mutex;
+    bool open = true;
+};
+} // namespace Detail
+
+/// The base of a log that receives the information, error and warning channels. T derives from
+/// it and provides, for each of the three message classes M, a static `HandlerFor(const M*)`
+/// giving the member function (taking `const M&`) that handles M on the posting thread.
+/// A derived destructor must call `Unbind` before its own members go.
+/// Throws from `Bind`: std::logic_error "Dead Reference Detected" when the notification manager
+/// was destroyed at exit (the handler stays unbound).
+/// Thread safety: Bind, Unbind and UpdateSimulationTimes from one owner thread; the handlers
+/// run on any posting thread and read the times atomically. Unbind waits until no handler call
+/// of this object is running, so it must not be called from inside a handler.
+template <class T>
+class CNotificationChannelLogHandler
+{
+public:
+    CNotificationChannelLogHandler() = default;
+
+    /// Shares the subscriptions of `other` (whose slots still call `other`), the flag and times.
+    CNotificationChannelLogHandler(const CNotificationChannelLogHandler& other)
+        : m_infoConnection(other.m_infoConnection), m_errorConnection(other.m_errorConnection),
+          m_warningConnection(other.m_warningConnection), m_bound(other.m_bound),
+          m_simulationCurrentTime(other.m_simulationCurrentTime.load()),
+          m_simulationElapsedTime(other.m_simulationElapsedTime.load()), m_gate(other.m_gate)
+    {
+    }
+
+    CNotificationChannelLogHandler& operator=(const CNotificationChannelLogHandler& other)
+    {
+        m_infoConnection = other.m_infoConnection;
+        m_errorConnection = other.m_errorConnection;
+        m_warningConnection = other.m_warningConnection;
+        m_bound = other.m_bound;
+        m_simulationCurrentTime = other.m_simulationCurrentTime.load();
+        m_simulationElapsedTime = other.m_simulationElapsedTime.load();
+        m_gate = other.m_gate;
+        return *this;
+    }
+
+    virtual ~CNotificationChannelLogHandler() { Unbind(); }
+
+    /// Connects T's three handlers at the back of the information, error and warning channels,
+    /// in that order; does nothing when bound already.
+    void Bind()
+    {
+        using namespace Orvane::Utility::Notification;
+        if (m_bound)
+            return;
+        CNotificationChannelManager& manager = CNotificationChannelManager::GetInstance();
+        auto info = manager.GetChannel<CNotificationChannelMessageInfo>(
+            CNotificationChannelManager::ChannelInfo);
+        auto error = manager.GetChannel<CNotificationChannelMessageError>(
+            CNotificationChannelManager::ChannelError);
+        auto warning = manager.GetChannel<CNotificationChannelMessageWarning>(
+            CNotificationChannelManager::ChannelWarning);
+        auto gate = boost::make_shared<Detail::LogHandlerGate>();
+        T* self = static_cast<T*>(this);
+        boost::signals2::connection connections[3];
+        try
+        {
+            connections[0] = Connect(info, gate, self);
+            connections[1] = Connect(error, gate, self);
+            connections[2] = Connect(warning, gate, self);
+        }
+        catch (...)
+        {
+            for (auto& c : connections)
+                c.disconnect();
+            throw;
+        }
+        m_infoConnection = connections[0];
+        m_errorConnection = connections[1];
+        m_warningConnection = connections[2];
+        m_gate = gate;
+        m_bound = true;
+    }
+
+    /// Disconnects the three channels (information, error, warning) and waits for handler
+    /// calls already under way to end; does nothing when unbound.
+    void Unbind()
+    {
+        if (!m_bound)
+            return;
+        m_infoConnection.disconnect();
+        m_infoConnection = boost::signals2::connection();
+        m_errorConnection.disconnect();
+        m_errorConnection = boost::signals2::connection();
+        m_warningConnection.disconnect();
+        m_warningConnection = boost::signals2::connection();
+        if (m_gate)
+        {
+            std::unique_lock<std::shared_mutex> lock(m_gate->mutex);
+            m_gate->open = false;
+        }
+        m_gate.reset();
+        m_bound = false;
+    }
+
+    bool IsBound() const { return m_bound; }
+
+    /// The simulation times (seconds) that later items are stamped with.
+    void UpdateSimulationTimes(double current, double elapsed)
+    {
+        m_simulationCurrentTime.store(current);
+        m_simulationElapsedTime.store(elapsed);
+    }
+
+    double GetSimulationCurrentTime() const { return m_simulationCurrentTime.load(); }
+    double GetSimulationElapsedTime() const { return m_simulationElapsedTime.load(); }
+
+private:
+    template <class M>
+    struct GatedSlot
+    {
+        void operator()(const M& message) const
+        {
+            std::shared_lock<std::shared_mutex> lock(gate->mutex);
+            if (gate->open)
+                (self->*T::HandlerFor(static_cast<const M*>(nullptr)))(message);
+        }
+        boost::shared_ptr<Detail::LogHandlerGate> gate;
+        T* self;
+    };
+
+    template <class M>
+    static boost::signals2::connection Connect(
+        const boost::shared_ptr<
+            Orvane::Utility::Notification::CNotificationChannelManager::ChannelSignal<M>>& signal,
+        const boost::shared_ptr<Detail::LogHandlerGate>& gate, T* self)
+    {
+        // A host may have registered an empty channel; there is nothing to listen to then.
+        if (!signal)
+            return boost::signals2::connection();
+        return signal->connect(GatedSlot<M>{gate, self}, boost::signals2::at_back);
+    }
+
+    boost::signals2::connection m_infoConnection;
+    boost::signals2::connection m_errorConnection;
+    boost::signals2::connection m_warningConnection;
+    bool m_bound = false;
+    std::atomic<double> m_simulationCurrentTime{0.0};
+    std::atomic<double> m_simulationElapsedTime{0.0};
+    boost::shared_ptr<Detail::LogHandlerGate> m_gate;
+};
+
+} // namespace Orvane::Utility::Logging

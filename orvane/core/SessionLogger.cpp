@@ -1,0 +1,110 @@
+// CSessionLogger: opening, closing and binding the session log; the process-wide instance.
+#include "orvane/core/SessionLogger.h"
+
+#include "orvane/core/NotificationChannelManager.h"
+
+#include <boost/any.hpp>
+#include <boost/make_shared.hpp>
+#include <loki/Singleton.h>
+
+#include <ostream>
+
+namespace Orvane::Utility::Logging
+{
+
+namespace
+{
+// Phoenix lifetime: destroyed at exit (draining the log); a use after that makes a new one that
+// lives to the end of the process. Defined here so the library holds the one instance.
+using SessionLoggerHolder =
+    Loki::SingletonHolder<CSessionLogger, Loki::CreateUsingNew, Loki::PhoenixSingleton>;
+} // namespace
+
+CSessionLogger::CSessionLogger() = default;
+CSessionLogger::CSessionLogger(const CSessionLogger&) = default;
+CSessionLogger& CSessionLogger::operator=(const CSessionLogger&) = default;
+
+CSessionLogger::~CSessionLogger()
+{
+    m_path.clear();
+    m_backgroundLogger.reset(); // unbinds, drains and joins while the file is still open
+    m_csvLogger.reset();
+}
+
+CSessionLogger& CSessionLogger::GetInstance()
+{
+    return SessionLoggerHolder::Instance();
+}
+
+bool CSessionLogger::Exists() const
+{
+    return m_csvLogger && m_backgroundLogger;
+}
+
+void CSessionLogger::CloseLog()
+{
+    if (m_backgroundLogger)
+        m_backgroundLogger->Unbind();
+    m_backgroundLogger.reset();
+    m_csvLogger.reset();
+}
+
+bool CSessionLogger::ResetNotificationChannelLogger(const std::string& path, bool bind)
+{
+    m_path = path;
+    CloseLog();
+    try
+    {
+        auto csvLogger = boost::make_shared<CSyncCSVLogger>(path);
+        // The header ends with its own line feed, then once more: an empty line follows it.
+        csvLogger->GetStream() << kSessionLogHeader << '\n' << std::endl;
+        m_csvLogger = csvLogger;
+        m_backgroundLogger = boost::make_shared<BackgroundLoggerType>(
+            *csvLogger, NotificationChannelMessageConversionPolicy(0.0, 0.0));
+        if (bind)
+            m_backgroundLogger->Bind();
+        return true;
+    }
+    catch (...)
+    {
+        m_backgroundLogger.reset();
+        m_csvLogger.reset();
+        return false;
+    }
+}
+
+void CSessionLogger::NotificationChannelLoggerBind()
+{
+    if (m_backgroundLogger)
+        m_backgroundLogger->Bind();
+}
+
+void CSessionLogger::NotificationChannelLoggerUnbind()
+{
+    if (m_backgroundLogger)
+        m_backgroundLogger->Unbind();
+}
+
+void CSessionLogger::CloseNotificationChannelLogging()
+{
+    CloseLog();
+    m_path.clear();
+}
+
+void CSessionLogger::LoggingUpdateSimulationTimes(double current, double elapsed)
+{
+    if (m_backgroundLogger)
+        m_backgroundLogger->GetPolicy().SetSimulationTimes(current, elapsed);
+}
+
+void CSessionLogger::ReportLogCreationError() const
+{
+    using namespace Orvane::Utility::Notification;
+    const std::string text = "Session logging error: unable to create log file '" + m_path + "'";
+    CNotificationChannelManager::ProcessMessage(
+        std::string(), text, NotificationChannelErrorLevels::Info, MessageFormatAlert,
+        boost::any(0), __LINE__, __FILE__,
+        "Orvane::Utility::Logging::CSessionLogger::ReportLogCreationError");
+}
+
+} // namespace Orvane::Utility::Logging

@@ -1,0 +1,400 @@
+// Tests of the session log: the CSV file, its lines, failures, threads and the drain at exit.
+#include "orvane/core/SessionLogger.h"
+
+#include "orvane/core/StandardException.h"
+#include "orvane/core/SyncCSVLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LogTestSupport.h"
+#include "tests/support/Process.h"
+#include "tests/support/TempDir.h"
+
+namespace
+{
+
+using namespace Orvane::Utility::Notification;
+using namespace Orvane::Utility::Logging;
+using Orvane::Test::ReadFile;
+using Orvane::Test::TempDir;
+using Level = NotificationChannelErrorLevels;
+
+const std::string kHeader =
+    "\"Date\",\"Time\",\"Simulation time\",\"Simulation elapsed time\",\"Severity\",\"Message\"";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes)
+    {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+// Pins the time zone so that dates and times come out the same on every machine.
+class UtcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = std::getenv("TZ");
+        m_hadTz = tz != nullptr;
+        if (m_hadTz)
+            m_oldTz = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    void TearDown() override
+    {
+        if (m_hadTz)
+            setenv("TZ", m_oldTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadTz = false;
+    std::string m_oldTz;
+};
+
+using FormatTest = UtcTest;
+
+TEST_F(FormatTest, LineOfAnItem)
+{
+    struct Case
+    {
+        const char* name;
+        std::string message;
+        Level level;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"error with quotes and comma", "a \"b\", c", Level::Error,
+         R"("02/29/24","12:34:56","00,01:02:05.50","01,01:00:00.00","Error","a ""b"", c")"},
+        {"warning", "w", Level::Warning,
+         R"("02/29/24","12:34:56","00,01:02:05.50","01,01:00:00.00","Warning","w")"},
+        {"info", "", Level::Info,
+         R"("02/29/24","12:34:56","00,01:02:05.50","01,01:00:00.00","Info","")"},
+        {"unknown level reads Info", "x", static_cast<Level>(7),
+         R"("02/29/24","12:34:56","00,01:02:05.50","01,01:00:00.00","Info","x")"},
+        {"forged fields stay in the message", "x\",\"Error\",\"y", Level::Info,
+         R"("02/29/24","12:34:56","00,01:02:05.50","01,01:00:00.00","Info","x"",""Error"",""y")"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CNotificationChannelLogItem item(c.message, c.level, ATL::CTime(1709210096), 3725.5,
+                                               90000);
+        EXPECT_EQ(FormatLogItemCsvLine(item), c.expected);
+    }
+}
+
+TEST(SimulationTimeTest, Texts)
+{
+    struct Case
+    {
+        const char* name;
+        double seconds;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zero", 0, "00,00:00:00.00"},
+        {"rounds up into the next minute", 59.999, "00,00:01:00.00"},
+        {"one day one hour", 90000, "01,01:00:00.00"},
+        {"fraction kept", 3725.5, "00,01:02:05.50"},
+        {"hundredths", 0.29, "00,00:00:00.29"},
+        {"negative clamps to zero", -5, "00,00:00:00.00"},
+        {"NaN gives zero", std::nan(""), "00,00:00:00.00"},
+        {"capped at 2^32 s", 1e12, "49710,06:28:15.99"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatLogSimulationTime(c.seconds), c.expected);
+    }
+}
+
+TEST(SyncCSVLoggerTest, CopiesShareTheStreamUntilTheLastGoes)
+{
+    TempDir dir;
+    CSyncCSVLogger logger(dir.File("a.csv"));
+    {
+        CSyncCSVLogger copy(logger);
+        EXPECT_EQ(&copy.GetStream(), &logger.GetStream());
+    }
+    EXPECT_TRUE(logger.GetStream().is_open());
+    logger.GetStream() << "still open" << std::endl;
+    EXPECT_TRUE(logger.GetStream().good());
+    EXPECT_EQ(ReadFile(dir.File("a.csv")), "still open\n");
+}
+
+TEST(SyncCSVLoggerTest, UncreatableFileRaisesFileException)
+{
+    TempDir dir;
+    Orvane::Test::WriteFile(dir.File("plain"), "x");
+    EXPECT_THROW(CSyncCSVLogger(dir.File("plain/log.csv")), Orvane::Exception::FileException);
+}
+
+TEST_F(UtcTest, LogReadsBackWithPythonCsv)
+{
+    TempDir dir;
+    const std::string path = dir.File("session.csv");
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    EXPECT_EQ(ReadFile(path), kHeader + "\n\n"); // a fresh log: header and an empty line
+
+    struct Post
+    {
+        Level level;
+        const char* severity;
+        std::string text;
+    };
+    const std::vector<Post> posts = {
+        {Level::Info, "Info", "plain info"},
+        {Level::Warning, "Warning", "a \"quoted\" word"},
+        {Level::Error, "Error", "commas, inside, text"},
+        {Level::Info, "Info", "two\r\nlines\nand a bare LF"},
+        {Level::Info, "Info", "forged\",\"Error\",\"fields"},
+        {Level::Error, "Error", "\"\""},
+    };
+    logger.LoggingUpdateSimulationTimes(3725.5, 90000);
+    for (const Post& p : posts)
+        Orvane::Test::Post(p.level, p.text);
+    logger.CloseNotificationChannelLogging();
+
+    const std::string text = ReadFile(path);
+    ASSERT_EQ(text.compare(0, kHeader.size() + 2, kHeader + "\n\n"), 0);
+
+    std::string expected;
+    for (const Post& p : posts)
+        expected += std::string(p.severity) + " " + Hex(p.text) + "\n";
+    Orvane::Test::WriteFile(dir.File("expected.txt"), expected);
+    Orvane::Test::WriteFile(dir.File("check.py"), R"PY(
+import csv, sys
+path, expected_path = sys.argv[1], sys.argv[2]
+expected = [l.split(" ") for l in open(expected_path).read().splitlines()]
+with open(path, newline="", encoding="utf-8") as f:
+    rows = list(csv.reader(f))
+assert rows[0] == ["Date", "Time", "Simulation time", "Simulation elapsed time", "Severity",
+                   "Message"], rows[0]
+assert rows[1] == [], rows[1]
+data = rows[2:]
+assert len(data) == len(expected), (len(data), len(expected))
+for row, (severity, message) in zip(data, expected):
+    assert len(row) == 6, row
+    assert row[2] == "00,01:02:05.50" and row[3] == "01,01:00:00.00", row
+    assert row[4] == severity, row
+    assert row[5] == bytes.fromhex(message).decode("utf-8"), row
+print("OK")
+)PY");
+    const auto result = Orvane::Test::RunProcess(
+        {"/usr/bin/python3", dir.File("check.py"), path, dir.File("expected.txt")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "OK\n");
+
+    // Date and time: the C locale's %x and %X.
+    const std::regex firstLine(
+        R"("\d\d/\d\d/\d\d","\d\d:\d\d:\d\d","00,01:02:05.50","01,01:00:00.00","Info","plain info")");
+    EXPECT_TRUE(std::regex_match(Lines(text).at(2), firstLine)) << Lines(text).at(2);
+}
+
+TEST(SessionLoggerTest, TimesGivenBeforeOpeningAreNotKept)
+{
+    TempDir dir;
+    CSessionLogger logger;
+    logger.LoggingUpdateSimulationTimes(100, 200);
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(dir.File("t.csv"), true));
+    Orvane::Test::PostInfo("m");
+    logger.CloseNotificationChannelLogging();
+    const auto lines = Lines(ReadFile(dir.File("t.csv")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find(R"(,"00,00:00:00.00","00,00:00:00.00","Info","m")"), std::string::npos)
+        << lines[2];
+}
+
+TEST(SessionLoggerTest, ExistsAndBindingStates)
+{
+    TempDir dir;
+    CSessionLogger logger;
+    EXPECT_FALSE(logger.Exists());
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(dir.File("s.csv"), false));
+    EXPECT_TRUE(logger.Exists());
+    Orvane::Test::PostInfo("unbound: not logged");
+    logger.NotificationChannelLoggerBind();
+    Orvane::Test::PostInfo("bound");
+    logger.NotificationChannelLoggerUnbind();
+    Orvane::Test::PostInfo("unbound again");
+    logger.CloseNotificationChannelLogging();
+    EXPECT_FALSE(logger.Exists());
+    Orvane::Test::PostInfo("after close"); // writes nothing, raises nothing
+    const auto lines = Lines(ReadFile(dir.File("s.csv")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("\"bound\""), std::string::npos);
+}
+
+TEST(SessionLoggerTest, ResetToTheSamePathStartsAgainAfterWritingQueuedLines)
+{
+    TempDir dir;
+    const std::string path = dir.File("same.csv");
+    const std::string other = dir.File("other.csv");
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(other, true));
+    for (int i = 0; i < 200; ++i)
+        Orvane::Test::PostInfo("old " + std::to_string(i));
+    // Everything queued for the first file is written before the next one opens.
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    EXPECT_EQ(Lines(ReadFile(other)).size(), 202u);
+    Orvane::Test::PostInfo("first");
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    EXPECT_EQ(ReadFile(path), kHeader + "\n\n");
+    logger.CloseNotificationChannelLogging();
+}
+
+TEST(SessionLoggerTest, UncreatableFileFailsAndReportsTheExactText)
+{
+    TempDir dir;
+    Orvane::Test::WriteFile(dir.File("plain"), "not a folder");
+    const std::string bad = dir.File("plain/log.csv");
+    const std::string good = dir.File("good.csv");
+
+    std::vector<std::string> texts;
+    std::vector<MessageFormat> formats;
+    auto channel =
+        CNotificationChannelManager::GetInstance().GetChannel<CNotificationChannelMessageInfo>(
+            CNotificationChannelManager::ChannelInfo);
+    boost::signals2::scoped_connection capture = channel->connect(
+        [&](const CNotificationChannelMessageInfo& m)
+        {
+            texts.push_back(m.GetText());
+            formats.push_back(m.GetFormat());
+        });
+
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(good, true));
+    Orvane::Test::PostInfo("kept");
+    EXPECT_FALSE(logger.ResetNotificationChannelLogger(bad, true));
+    EXPECT_FALSE(logger.Exists());
+    // The log open before the failed call was closed with its line written.
+    const auto lines = Lines(ReadFile(good));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("\"kept\""), std::string::npos);
+
+    texts.clear();
+    logger.ReportLogCreationError();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Session logging error: unable to create log file '" + bad + "'");
+    EXPECT_EQ(formats.back(), MessageFormatAlert);
+    EXPECT_EQ(Lines(ReadFile(good)).size(), 3u);
+}
+
+TEST(SessionLoggerTest, WriteFailuresAreSkippedQuietly)
+{
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger("/dev/full", true));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NO_THROW(Orvane::Test::PostInfo("lost"));
+    EXPECT_NO_THROW(logger.CloseNotificationChannelLogging());
+}
+
+TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
+{
+    constexpr int kThreads = 4, kEach = 10000;
+    TempDir dir;
+    const std::string path = dir.File("threads.csv");
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    Orvane::Test::PostInfo(std::to_string(t) + ":" + std::to_string(i));
+            });
+    for (auto& p : posters)
+        p.join();
+    logger.CloseNotificationChannelLogging();
+
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 2u + kThreads * kEach);
+    std::vector<int> next(kThreads, 0);
+    const std::regex message(R"re(.*,"Info","(\d+):(\d+)")re");
+    for (size_t n = 2; n < lines.size(); ++n)
+    {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[n], m, message)) << lines[n];
+        const int t = std::stoi(m[1]), i = std::stoi(m[2]);
+        ASSERT_EQ(i, next[t]) << "thread " << t;
+        ++next[t];
+    }
+}
+
+TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
+{
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back(
+            [&]
+            {
+                while (!stop)
+                    Orvane::Test::Post(Level::Error, "cycling");
+            });
+    CSessionLogger logger;
+    for (int cycle = 0; cycle < 1000; ++cycle)
+    {
+        ASSERT_TRUE(logger.ResetNotificationChannelLogger(dir.File("cycle.csv"), cycle % 2 == 0));
+        logger.NotificationChannelLoggerBind();
+        logger.LoggingUpdateSimulationTimes(cycle, cycle);
+        logger.CloseNotificationChannelLogging();
+    }
+    stop = true;
+    for (auto& p : posters)
+        p.join();
+    EXPECT_FALSE(logger.Exists());
+}
+
+TEST(SessionLoggerTest, ProcessExitDrainsAnOpenLog)
+{
+    TempDir dir;
+    const std::string path = dir.File("exit.csv");
+    const auto result = Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/SessionLogExitHelper", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 1002u);
+    EXPECT_EQ(lines[0], kHeader);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NE(lines[2 + i].find("\"line " + std::to_string(i) + "\""), std::string::npos)
+            << lines[2 + i];
+}
+
+TEST(SessionLoggerTest, TheInstanceIsOneForTheProcess)
+{
+    EXPECT_EQ(&CSessionLogger::GetInstance(), &CSessionLogger::GetInstance());
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Tests of CSyncBufferedLog: batching, the hand-over, the consumer's worker and closing.
+#include "orvane/core/SyncBufferedLog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LogTestSupport.h"
+
+namespace
+{
+
+using namespace Orvane::Utility::Notification;
+using Orvane::Utility::Logging::CNotificationChannelLogItem;
+using Orvane::Utility::Logging::CSyncBufferedLog;
+using Batch = CSyncBufferedLog::Batch;
+using Level = NotificationChannelErrorLevels;
+
+std::vector<std::string> Texts(const Batch& batch)
+{
+    std::vector<std::string> texts;
+    for (const auto& item : batch)
+        texts.push_back(item.GetMessage());
+    return texts;
+}
+
+TEST(SyncBufferedLogTest, BatchesGatherWhileOneWaits)
+{
+    CSyncBufferedLog log;
+    log.Bind();
+    for (int i = 0; i < 10; ++i)
+        Orvane::Test::PostInfo("m" + std::to_string(i));
+    Batch batch;
+    ASSERT_TRUE(log.RemoveItem(batch));
+    EXPECT_EQ(Texts(batch), (std::vector<std::string>{"m0"}));
+    EXPECT_FALSE(log.RemoveItem(batch)); // the other nine still gather
+    Orvane::Test::PostInfo("m10");
+    ASSERT_TRUE(log.RemoveItem(batch));
+    ASSERT_EQ(batch.size(), 10u);
+    EXPECT_EQ(batch.front().GetMessage(), "m1");
+    EXPECT_EQ(batch.back().GetMessage(), "m10");
+}
+
+TEST(SyncBufferedLogTest, RemoveItemLeavesOrReplacesItsArgument)
+{
+    CSyncBufferedLog log;
+    log.Bind();
+    Batch batch;
+    batch.emplace_back("mine", Level::Info, ATL::CTime(1), 0.0, 0.0);
+    EXPECT_FALSE(log.RemoveItem(batch));
+    EXPECT_EQ(Texts(batch), (std::vector<std::string>{"mine"}));
+    Orvane::Test::PostInfo("theirs");
+    ASSERT_TRUE(log.RemoveItem(batch));
+    EXPECT_EQ(Texts(batch), (std::vector<std::string>{"theirs"}));
+}
+
+TEST(SyncBufferedLogTest, ItemsCarryLevelAndTheHandlersTimes)
+{
+    CSyncBufferedLog log;
+    log.Bind();
+    log.UpdateSimulationTimes(1.5, 2.5);
+    Orvane::Test::Post(Level::Warning, "w"); // handed over alone
+    Orvane::Test::Post(Level::Error, "e");
+    Orvane::Test::Post(Level::Info, "i");
+    Batch batch;
+    ASSERT_TRUE(log.RemoveItem(batch));
+    Orvane::Test::Post(Level::Info, "last");
+    Batch rest;
+    ASSERT_TRUE(log.RemoveItem(rest));
+    ASSERT_EQ(batch.size(), 1u);
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(batch[0].GetLevel(), Level::Warning);
+    EXPECT_EQ(rest[0].GetLevel(), Level::Error);
+    EXPECT_EQ(rest[1].GetLevel(), Level::Info);
+    EXPECT_EQ(batch[0].GetSimulationCurrentTimeSeconds(), 1.5);
+    EXPECT_EQ(batch[0].GetSimulationElapsedTimeSeconds(), 2.5);
+}
+
+TEST(SyncBufferedLogTest, ClosingAnUnopenedLogAndTerminatingWithoutWait)
+{
+    CSyncBufferedLog log;
+    log.CloseLog();
+    EXPECT_FALSE(log.IsLogOpen());
+    log.TerminateWorkerThread(false);
+    EXPECT_FALSE(log.IsLogOpen());
+}
+
+TEST(SyncBufferedLogTest, OpenRefusesBadUse)
+{
+    CSyncBufferedLog log;
+    EXPECT_THROW(log.OpenLog(CSyncBufferedLog::Consumer()), std::invalid_argument);
+    log.OpenLog([](Batch&) {});
+    EXPECT_TRUE(log.IsLogOpen());
+    EXPECT_THROW(log.OpenLog([](Batch&) {}), std::logic_error);
+    log.CloseLog();
+    EXPECT_FALSE(log.IsLogOpen());
+}
+
+TEST(SyncBufferedLogTest, FourPostersEveryItemOnceInOrder)
+{
+    constexpr int kThreads = 4, kEach = 25000;
+    std::vector<std::string> received; // only the worker touches it until CloseLog returns
+    int batches = 0;
+    CSyncBufferedLog log;
+    log.Bind();
+    log.OpenLog(
+        [&](Batch& batch)
+        {
+            ++batches;
+            for (const auto& item : batch)
+                received.push_back(item.GetMessage());
+        });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    Orvane::Test::PostInfo(std::to_string(t) + ":" + std::to_string(i));
+            });
+    for (auto& p : posters)
+        p.join();
+    log.CloseLog();
+    EXPECT_FALSE(log.IsLogOpen());
+
+    ASSERT_EQ(received.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int> next(kThreads, 0);
+    for (const auto& text : received)
+    {
+        const auto colon = text.find(':');
+        const int t = std::stoi(text.substr(0, colon)), i = std::stoi(text.substr(colon + 1));
+        ASSERT_EQ(i, next[t]) << "thread " << t;
+        ++next[t];
+    }
+    EXPECT_GT(batches, 0);
+}
+
+TEST(SyncBufferedLogTest, LastItemsReachTheConsumerAtClose)
+{
+    Orvane::Test::WaitableCount calls;
+    std::mutex mutex;
+    std::vector<std::string> received;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    CSyncBufferedLog log;
+    log.Bind();
+    log.OpenLog(
+        [&](Batch& batch)
+        {
+            calls.Add();
+            released.wait_for(std::chrono::seconds(30)); // hold the first batch
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const auto& item : batch)
+                received.push_back(item.GetMessage());
+        });
+    Orvane::Test::PostInfo("a");
+    ASSERT_TRUE(calls.WaitFor(1));
+    Orvane::Test::PostInfo("b"); // waits in the queue
+    Orvane::Test::PostInfo("c"); // gathers in the current batch
+    Orvane::Test::PostInfo("d");
+    release.set_value();
+    log.CloseLog();
+    EXPECT_EQ(received, (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(SyncBufferedLogTest, ThrowingConsumerDoesNotHangClose)
+{
+    Orvane::Test::WaitableCount calls;
+    auto log = std::make_unique<CSyncBufferedLog>();
+    log->Bind();
+    log->OpenLog(
+        [&](Batch&)
+        {
+            calls.Add();
+            throw std::runtime_error("consumer broke");
+        });
+    Orvane::Test::PostInfo("first");
+    ASSERT_TRUE(calls.WaitFor(1));
+    Orvane::Test::PostInfo("waits in the queue");
+    Orvane::Test::PostInfo("gathers");
+    auto closed = std::async(std::launch::async, [&] { log->CloseLog(); });
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_FALSE(log->IsLogOpen());
+    EXPECT_EQ(calls.Get(), 1);
+    log.reset();
+}
+
+TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t)
+        posters.emplace_back(
+            [&]
+            {
+                while (!stop)
+                    Orvane::Test::Post(Level::Warning, "busy");
+            });
+    for (int cycle = 0; cycle < 200; ++cycle)
+    {
+        auto log = std::make_unique<CSyncBufferedLog>();
+        log->Bind();
+        log->OpenLog([](Batch&) {});
+        std::this_thread::yield();
+        log.reset();
+    }
+    stop = true;
+    for (auto& p : posters)
+        p.join();
+}
+
+} // namespace
