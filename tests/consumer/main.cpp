@@ -1,6 +1,7 @@
 // Uses the installed library: throws and catches its exception across the library boundary and
 // reads a vocabulary constant.
 #include "orvane/core/ModelVocabulary.h"
+#include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/PropertyMap.h"
 #include "orvane/core/StandardException.h"
 
@@ -44,6 +45,24 @@ int main()
     catch (const std::exception& e)
     {
         if (std::string(e.what()) != "Exception in Consumer::main\n\rMessage: boom")
+        {
+            ++failures;
+        }
+    }
+    try
+    {
+        // Level 4 of the message entry raises from inside the library.
+        using Orvane::Utility::Notification::CNotificationChannelManager;
+        using Orvane::Utility::Notification::NotificationChannelErrorLevels;
+        CNotificationChannelManager::ProcessMessage(
+            "Consumer", "raised inside", NotificationChannelErrorLevels::ThrowFlagged,
+            Orvane::Utility::Notification::MessageFormatText, boost::any(), 1, "main.cpp", "main");
+        ++failures;
+    }
+    catch (const Orvane::Exception::StandardException& e)
+    {
+        if (std::string(e.what()) != "Exception in Consumer\n\rMessage: raised inside" ||
+            !e.GetFlag())
         {
             ++failures;
         }
