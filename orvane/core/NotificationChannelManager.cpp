@@ -5,6 +5,8 @@
 
 #include <loki/Singleton.h>
 
+#include <mutex>
+
 namespace Orvane::Utility::Notification
 {
 namespace
@@ -13,6 +15,18 @@ namespace
 // raises "Dead Reference Detected" once after destruction at exit and then creates anew.
 using ManagerHolder = Loki::SingletonHolder<CNotificationChannelManager, Loki::CreateUsingNew,
                                             Loki::DefaultLifetime, Loki::SingleThreaded>;
+
+// The manager the holder made, published for lock-free reads by posting threads. The holder
+// itself is single-threaded: it is only ever entered under CreationMutex, so two threads that
+// post first at the same moment still get one manager.
+std::atomic<CNotificationChannelManager*> g_instance{nullptr};
+
+std::mutex& CreationMutex()
+{
+    // Never destroyed: a use at exit, after the statics of this library are gone, still locks.
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
 
 template <class Message>
 void Call(const std::atomic<CNotificationChannelManager::ChannelSignal<Message>*>& channel,
@@ -28,7 +42,19 @@ void Call(const std::atomic<CNotificationChannelManager::ChannelSignal<Message>*
 
 CNotificationChannelManager& CNotificationChannelManager::GetInstance()
 {
-    return ManagerHolder::Instance();
+    if (CNotificationChannelManager* manager = g_instance.load(std::memory_order_acquire))
+    {
+        return *manager;
+    }
+    std::lock_guard<std::mutex> lock(CreationMutex());
+    if (CNotificationChannelManager* manager = g_instance.load(std::memory_order_acquire))
+    {
+        return *manager;
+    }
+    // Raises "Dead Reference Detected" once after the manager's destruction at exit.
+    CNotificationChannelManager& manager = ManagerHolder::Instance();
+    g_instance.store(&manager, std::memory_order_release);
+    return manager;
 }
 
 CNotificationChannelManager::CNotificationChannelManager()
@@ -66,7 +92,13 @@ CNotificationChannelManager::operator=(const CNotificationChannelManager& other)
     return *this;
 }
 
-CNotificationChannelManager::~CNotificationChannelManager() = default;
+CNotificationChannelManager::~CNotificationChannelManager()
+{
+    // When the process's manager goes, the next GetInstance asks the holder again, which
+    // reports the dead reference. Copies leave the published manager alone.
+    CNotificationChannelManager* self = this;
+    g_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
 
 void CNotificationChannelManager::Info(const CNotificationChannelMessageInfo& message)
 {

@@ -46,8 +46,7 @@ enum class NotificationChannelErrorLevels : std::uint32_t
 /// each a boost::signals2 signal whose handlers run one after the other on the posting thread,
 /// and the counts of the information, error and warning messages passed on.
 ///
-/// Thread-safe for posting, counting, `GetChannel` and `AddChannel` on any thread; the first
-/// use of `GetInstance` must happen on one thread before other threads use the manager.
+/// Thread-safe for `GetInstance`, posting, counting, `GetChannel` and `AddChannel` on any thread.
 /// Handlers run on the posting thread and must be thread-safe themselves.
 class ORVANE_API CNotificationChannelManager
 {
@@ -68,7 +67,7 @@ public:
     /// The one manager of the process, created on first use and destroyed at exit.
     /// \throws std::logic_error "Dead Reference Detected" on the first use after its destruction
     /// at exit; the use after that creates a new, empty manager.
-    /// Not thread-safe on first use: make it on one thread before other threads post.
+    /// Thread-safe: threads that use it first at the same moment get the same manager.
     static CNotificationChannelManager& GetInstance();
 
     /// Copies the counts and shares the channels: the copy posts on the same signals and counts
