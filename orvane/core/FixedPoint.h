@@ -6,12 +6,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <locale>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <smmintrin.h>
+#define ORVANE_FIXED_POINT_X86 1
+#else
+#define ORVANE_FIXED_POINT_X86 0
+#endif
 
 namespace Orvane::Math::FixedPointDetail
 {
@@ -35,6 +43,30 @@ namespace Orvane::Math::FixedPointDetail
 /// interpreted as target") for any other text, e.g. ".5", "1e3", "1.2.3", "", " 1".
 /// Thread-safe.
 ORVANE_API std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& text);
+
+#if ORVANE_FIXED_POINT_X86
+// ROUNDSD with an immediate mode rounds half to even whatever the MXCSR rounding mode is,
+// which is exactly the floor/ceil rule of round_half_to_even, in one instruction.
+#if defined(__SSE4_1__)
+inline bool HasRoundInstruction()
+{
+    return true;
+}
+inline double RoundHalfEvenInstruction(double x)
+#else
+inline bool HasRoundInstruction()
+{
+    // Before libgcc's start-up code has run this answers false, and the portable code (same
+    // results) is used.
+    return __builtin_cpu_supports("sse4.1");
+}
+__attribute__((target("sse4.1"))) inline double RoundHalfEvenInstruction(double x)
+#endif
+{
+    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(x),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+#endif
 
 /// The range test shared by every constructor and operator: a 64-bit result that must fit in
 /// a signed 32-bit scaled value.
@@ -70,49 +102,57 @@ struct round_half_to_even
 {
     static double round(double x)
     {
-        const double lo = floor_of(x);
-        const double hi = lo == x ? lo : lo + 1.0;
-        const double d = (x - lo) - (hi - x);
-        if (d < 0.0)
-            return lo;
-        if (d > 0.0)
-            return hi;
-        return std::floor(lo * 0.5) * 2.0 == lo ? lo : hi;
+#if ORVANE_FIXED_POINT_X86
+        if (Orvane::Math::FixedPointDetail::HasRoundInstruction())
+            return Orvane::Math::FixedPointDetail::RoundHalfEvenInstruction(x);
+#endif
+        return round_portable(x);
     }
 
     static float round(float x)
     {
-        const float lo = floor_of(x);
-        const float hi = lo == x ? lo : lo + 1.0f;
-        const float d = (x - lo) - (hi - x);
-        if (d < 0.0f)
-            return lo;
-        if (d > 0.0f)
-            return hi;
-        return std::floor(lo * 0.5f) * 2.0f == lo ? lo : hi;
+        return round_portable(x);
     }
 
-private:
-    // std::floor without a library call: below 2^52 (2^23 for float) truncation through a
-    // 64-bit integer is exact; above it every value is already whole (and NaN/inf pass through).
-    static double floor_of(double x)
+    // The rule: lo = floor(x), hi = ceil(x), d = (x - lo) - (hi - x); d < 0 gives lo, d > 0
+    // gives hi, d = 0 the even one of the two. Below 2^52 (2^23 for float) it is computed from
+    // the truncation t and the exact remainder f = x - t (|f| < 1, the sign of x): the sign of d
+    // is that of |f| - 0.5, so t moves one step away from zero when |f| > 0.5, or when |f| = 0.5
+    // and t is odd. Above 2^52 every value is already whole; NaN and infinity come back
+    // unchanged. |f| is compared with 0.5 through its bit pattern (ordered like the values for
+    // non-negative numbers) and the step is integer arithmetic, not jumps: on real data the
+    // choice is a coin toss.
+    /// The same results as `round` without the SSE4.1 rounding instruction.
+    static double round_portable(double x)
     {
-        if (std::fabs(x) < 4503599627370496.0)
-        {
-            const double t = static_cast<double>(static_cast<std::int64_t>(x));
-            return t > x ? t - 1.0 : t;
-        }
-        return x;
+        if (!(std::fabs(x) < 4503599627370496.0))
+            return x;
+        const std::int64_t t = static_cast<std::int64_t>(x);
+        const double f = x - static_cast<double>(t);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        const std::uint64_t magnitude = bits & 0x7fffffffffffffffULL;
+        const std::int64_t negative = -static_cast<std::int64_t>(bits >> 63);
+        const std::uint64_t half = 0x3fe0000000000000ULL; // 0.5
+        const std::int64_t away =
+            std::int64_t{magnitude > half} | (std::int64_t{magnitude == half} & t & 1);
+        return static_cast<double>(t + ((away ^ negative) - negative));
     }
 
-    static float floor_of(float x)
+    static float round_portable(float x)
     {
-        if (std::fabs(x) < 8388608.0f)
-        {
-            const float t = static_cast<float>(static_cast<std::int32_t>(x));
-            return t > x ? t - 1.0f : t;
-        }
-        return x;
+        if (!(std::fabs(x) < 8388608.0f))
+            return x;
+        const std::int32_t t = static_cast<std::int32_t>(x);
+        const float f = x - static_cast<float>(t);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        const std::uint32_t magnitude = bits & 0x7fffffffU;
+        const std::int32_t negative = -static_cast<std::int32_t>(bits >> 31);
+        const std::uint32_t half = 0x3f000000U; // 0.5f
+        const std::int32_t away =
+            std::int32_t{magnitude > half} | (std::int32_t{magnitude == half} & t & 1);
+        return static_cast<float>(t + ((away ^ negative) - negative));
     }
 };
 
@@ -427,19 +467,22 @@ private:
 
     format_type scaled_from(double value) const
     {
-        if (std::isnan(value))
-            Orvane::Math::FixedPointDetail::ThrowNotANumber();
         const double x = rounding_policy::round(value * scale_policy::get_scale_as_double());
-        if (x <= -2147483649.0)
+        if (x > -2147483649.0 && x < 2147483648.0)
+            return static_cast<format_type>(x);
+        if (std::isnan(x))
+            Orvane::Math::FixedPointDetail::ThrowNotANumber();
+        if (x < 0.0)
             Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
-        if (x >= 2147483648.0)
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
-        return static_cast<format_type>(x);
+        Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
     }
     format_type scaled_from(long double value) const
     {
-        if (std::isnan(value))
-            Orvane::Math::FixedPointDetail::ThrowNotANumber();
+        // Kept out of the double conversion, which is only defined inside the double range.
+        if (value > std::numeric_limits<double>::max())
+            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+        if (value < -std::numeric_limits<double>::max())
+            Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
         return scaled_from(static_cast<double>(value));
     }
     format_type scaled_from(float value) const

@@ -186,9 +186,12 @@ TEST(FixedPointRandom, RoundEqualsNearbyintOnEveryDouble)
             x = std::floor(x) + 0.5;
         const double expected = std::nearbyint(x);
         const double actual = geometrix::round_half_to_even::round(x);
-        if (!(expected == actual || (std::isnan(expected) && std::isnan(actual))))
+        const double portable = geometrix::round_half_to_even::round_portable(x);
+        if (!(expected == actual || (std::isnan(expected) && std::isnan(actual))) ||
+            !(expected == portable || (std::isnan(expected) && std::isnan(portable))))
         {
-            ADD_FAILURE() << "x " << x << ": expected " << expected << ", got " << actual;
+            ADD_FAILURE() << "x " << x << ": expected " << expected << ", got " << actual
+                          << " and portably " << portable;
             break;
         }
         const float xf = ToFloat(x);

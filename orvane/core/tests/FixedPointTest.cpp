@@ -5,6 +5,7 @@
 #include <boost/numeric/conversion/converter_policies.hpp>
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -112,8 +113,10 @@ TEST(FixedPoint, RoundHalfToEven)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.expected, geometrix::round_half_to_even::round(c.x));
+        EXPECT_EQ(c.expected, geometrix::round_half_to_even::round_portable(c.x));
     }
     EXPECT_TRUE(std::isnan(geometrix::round_half_to_even::round(std::nan(""))));
+    EXPECT_TRUE(std::isnan(geometrix::round_half_to_even::round_portable(std::nan(""))));
 
     struct FloatCase
     {
@@ -130,6 +133,46 @@ TEST(FixedPoint, RoundHalfToEven)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.expected, geometrix::round_half_to_even::round(c.x));
+    }
+}
+
+// Sets a floating-point rounding mode for the scope of one test and restores the previous one.
+class RoundingModeScope
+{
+public:
+    explicit RoundingModeScope(int mode) : m_previous(std::fegetround()) { std::fesetround(mode); }
+    ~RoundingModeScope() { std::fesetround(m_previous); }
+    RoundingModeScope(const RoundingModeScope&) = delete;
+    RoundingModeScope& operator=(const RoundingModeScope&) = delete;
+
+private:
+    int m_previous;
+};
+
+TEST(FixedPoint, RoundingIgnoresTheFloatingPointMode)
+{
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO})
+    {
+        SCOPED_TRACE(mode);
+        const RoundingModeScope scope(mode);
+        const struct
+        {
+            double x;
+            double expected;
+        } cases[] = {{2.5, 2.0},   {3.5, 4.0},  {-2.5, -2.0},
+                     {-3.5, -4.0}, {2.25, 2.0}, {-2.75, -3.0}};
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.x);
+            EXPECT_EQ(c.expected, geometrix::round_half_to_even::round(c.x));
+            EXPECT_EQ(c.expected, geometrix::round_half_to_even::round_portable(c.x));
+            EXPECT_EQ(static_cast<float>(c.expected),
+                      geometrix::round_half_to_even::round(static_cast<float>(c.x)));
+        }
+        EXPECT_EQ(1.0, geometrix::round_half_to_even::round(0.5000000000000001));
+        EXPECT_EQ(12, Fixed2(0.125).get_scaled_value());
+        EXPECT_EQ(-12, Fixed2(-0.125).get_scaled_value());
+        EXPECT_EQ(14, Fixed2(0.135).get_scaled_value());
     }
 }
 
