@@ -5,6 +5,7 @@
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 #include <boost/numeric/conversion/converter_policies.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <typeinfo>
@@ -65,6 +66,7 @@ std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& tex
         ++p;
     if (p == number)
         ThrowNotADecimal();
+    const char* const integerEnd = p;
     std::uint64_t precision = 0;
     if (p != end && *p == '.')
     {
@@ -77,12 +79,18 @@ std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& tex
     if (p != end)
         ThrowNotADecimal();
 
-    // from_chars reads with '.' whatever the global locale is, and rounds correctly.
+    // from_chars reads '.' whatever the global locale is (a stream-based conversion would
+    // follow the host's global locale) and rounds correctly. Out of range, as with the lexical
+    // conversion, a number beyond the double range is refused and a too small one is zero.
     double value = 0.0;
     const std::from_chars_result result =
         std::from_chars(number, end, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range)
-        value = std::numeric_limits<double>::infinity();
+    {
+        if (std::find_if(number, integerEnd, [](char c) { return c != '0'; }) != integerEnd)
+            ThrowNotADecimal();
+        value = 0.0;
+    }
     else if (result.ec != std::errc() || result.ptr != end)
         ThrowNotADecimal();
     return {negative ? -value : value, precision};

@@ -37,11 +37,12 @@ namespace Orvane::Math::FixedPointDetail
 
 /// Reads a decimal constant: the whole text must be an optional sign, one or more digits, and
 /// optionally "." followed by zero or more digits. Returns the value (correctly rounded, the
-/// same in every locale) and the number of digits after the point (0 when there is none).
+/// same whatever the global locale is; 0 below the double range) and the number of digits
+/// after the point (0 when there is none).
 /// "3.250" gives (3.25, 3); "-2.5" gives (-2.5, 1); "42." gives (42, 0).
 /// Throws boost::bad_lexical_cast ("bad lexical cast: source type value could not be
-/// interpreted as target") for any other text, e.g. ".5", "1e3", "1.2.3", "", " 1".
-/// Thread-safe.
+/// interpreted as target") for any other text, e.g. ".5", "1e3", "1.2.3", "", " 1", and for a
+/// number beyond the double range. Thread-safe.
 ORVANE_API std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& text);
 
 #if ORVANE_FIXED_POINT_X86
@@ -97,7 +98,8 @@ namespace geometrix
 {
 
 /// Round half to even, independent of the floating-point rounding mode: the nearest whole
-/// number, and for an exact half the even neighbour. Thread-safe.
+/// number, and for an exact half the even neighbour; NaN and infinity come back unchanged.
+/// Throws nothing. Thread-safe.
 struct round_half_to_even
 {
     static double round(double x)
@@ -114,17 +116,17 @@ struct round_half_to_even
         return round_portable(x);
     }
 
-    // The rule: lo = floor(x), hi = ceil(x), d = (x - lo) - (hi - x); d < 0 gives lo, d > 0
-    // gives hi, d = 0 the even one of the two. Below 2^52 (2^23 for float) it is computed from
-    // the truncation t and the exact remainder f = x - t (|f| < 1, the sign of x): the sign of d
-    // is that of |f| - 0.5, so t moves one step away from zero when |f| > 0.5, or when |f| = 0.5
-    // and t is odd. Above 2^52 every value is already whole; NaN and infinity come back
-    // unchanged. |f| is compared with 0.5 through its bit pattern (ordered like the values for
-    // non-negative numbers) and the step is integer arithmetic, not jumps: on real data the
-    // choice is a coin toss.
     /// The same results as `round` without the SSE4.1 rounding instruction.
     static double round_portable(double x)
     {
+        // The rule: lo = floor(x), hi = ceil(x), d = (x - lo) - (hi - x); d < 0 gives lo, d > 0
+        // gives hi, d = 0 the even one of the two. Below 2^52 (2^23 for float) it is computed
+        // from the truncation t and the exact remainder f = x - t (|f| < 1, the sign of x): the
+        // sign of d is that of |f| - 0.5, so t moves one step away from zero when |f| > 0.5, or
+        // when |f| = 0.5 and t is odd. Above 2^52 every value is already whole; NaN and
+        // infinity come back unchanged. |f| is compared with 0.5 through its bit pattern
+        // (ordered like the values for non-negative numbers) and the step is integer
+        // arithmetic, not jumps: on real data the choice is a coin toss.
         if (!(std::fabs(x) < 4503599627370496.0))
             return x;
         const std::int64_t t = static_cast<std::int64_t>(x);
@@ -291,14 +293,14 @@ public:
     /// The rounded value × scale; see the class comment for the errors.
     template <typename T, typename = std::enable_if_t<std::is_arithmetic<T>::value &&
                                                       !std::is_same<T, bool>::value>>
-    explicit fixed_point(T value) : scale_policy(), m_value(scaled_from(value))
+    explicit fixed_point(T value) : scale_policy(), m_value(scaled_from(value, scale_policy()))
     {
     }
     /// As above with the policy's scale (the run-time form: Base raised to its exponent).
     template <typename T, typename = std::enable_if_t<std::is_arithmetic<T>::value &&
                                                       !std::is_same<T, bool>::value>>
     fixed_point(T value, const scale_policy& policy)
-        : scale_policy(policy), m_value(scaled_from(value))
+        : scale_policy(policy), m_value(scaled_from(value, policy))
     {
     }
 
@@ -465,9 +467,9 @@ private:
             static_cast<scale_policy&>(*this).swap(static_cast<scale_policy&>(other));
     }
 
-    format_type scaled_from(double value) const
+    static format_type scaled_from(double value, const scale_policy& policy)
     {
-        const double x = rounding_policy::round(value * scale_policy::get_scale_as_double());
+        const double x = rounding_policy::round(value * policy.get_scale_as_double());
         if (x > -2147483649.0 && x < 2147483648.0)
             return static_cast<format_type>(x);
         if (std::isnan(x))
@@ -476,20 +478,20 @@ private:
             Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
         Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
     }
-    format_type scaled_from(long double value) const
+    static format_type scaled_from(long double value, const scale_policy& policy)
     {
         // Kept out of the double conversion, which is only defined inside the double range.
         if (value > std::numeric_limits<double>::max())
             Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
         if (value < -std::numeric_limits<double>::max())
             Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
-        return scaled_from(static_cast<double>(value));
+        return scaled_from(static_cast<double>(value), policy);
     }
-    format_type scaled_from(float value) const
+    static format_type scaled_from(float value, const scale_policy& policy)
     {
         if (std::isnan(value))
             Orvane::Math::FixedPointDetail::ThrowNotANumber();
-        const double v = static_cast<double>(value) * scale_policy::get_scale_as_double();
+        const double v = static_cast<double>(value) * policy.get_scale_as_double();
         if (v < -3.4028234663852886e38)
             Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
         if (v > 3.4028234663852886e38)
@@ -502,7 +504,8 @@ private:
         return static_cast<format_type>(x);
     }
     template <typename T>
-    std::enable_if_t<std::is_integral<T>::value, format_type> scaled_from(T value) const
+    static std::enable_if_t<std::is_integral<T>::value, format_type>
+    scaled_from(T value, const scale_policy& policy)
     {
         if constexpr (std::is_unsigned<T>::value)
         {
@@ -511,7 +514,7 @@ private:
                 Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
         }
         std::int64_t product = 0;
-        if (__builtin_mul_overflow(static_cast<std::int64_t>(value), get_scale(), &product))
+        if (__builtin_mul_overflow(static_cast<std::int64_t>(value), policy.get_scale(), &product))
         {
             if (static_cast<std::int64_t>(value) < 0)
                 Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();

@@ -637,8 +637,13 @@ TEST(FixedPoint, ExtractValueAndPrecisionAcceptsDecimalConstants)
         EXPECT_EQ(c.value, result.first);
         EXPECT_EQ(c.precision, result.second);
     }
-    EXPECT_EQ(std::numeric_limits<double>::infinity(),
-              ExtractValueAndPrecision(std::string(400, '9')).first);
+    // Beyond the double range the text is refused like any non-number; below it, it is zero.
+    EXPECT_THROW(ExtractValueAndPrecision(std::string(400, '9')), boost::bad_lexical_cast);
+    EXPECT_THROW(ExtractValueAndPrecision("-" + std::string(400, '9') + ".5"),
+                 boost::bad_lexical_cast);
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    EXPECT_EQ(std::make_pair(0.0, std::uint64_t{401}), ExtractValueAndPrecision(tiny));
+    EXPECT_EQ(1e-321, ExtractValueAndPrecision("0." + std::string(320, '0') + "1").first);
 }
 
 TEST(FixedPoint, ExtractValueAndPrecisionRefusesOtherTexts)
