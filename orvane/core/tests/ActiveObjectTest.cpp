@@ -7,7 +7,6 @@
 #include <boost/thread/thread.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
