@@ -435,6 +435,8 @@ TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
 
 TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
 {
+    // The manager is made on one thread before others post, as its first use requires.
+    Orvane::Utility::Notification::CNotificationChannelManager::GetInstance();
     TempDir dir;
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
