@@ -1,22 +1,42 @@
 // Session log: poster-side cost of a logged post against fprintf + fflush on the posting thread,
 // and the worker's write-and-flush throughput in lines per second.
+//
+// Baseline: each posting thread writes the same line with fprintf and fflush on one shared FILE,
+// as a logger without a worker would; measured in this process for the same number of threads,
+// the median of five rounds. Both sides time the posting thread's wall clock per post.
+// "x_faster_than_fprintf_fflush" is the baseline's time per line over the logged post's (target:
+// at least 5). Three ways of posting are timed:
+// - Burst: every thread posts all its lines at once. The worker (one write and flush per line)
+//   falls behind, so the queue and the heap grow for the whole run and the poster pays for the
+//   fresh memory.
+// - WorkerBusy: blocks of 64 posts while the worker is busy, each followed by an untimed drain.
+// - WorkerAsleep: single posts, each waking the worker, which has written everything before.
+#include "orvane/core/BackgroundLogger.h"
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/SessionLogger.h"
+#include "orvane/core/SyncCSVLogger.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/any.hpp>
+#include <boost/thread/future.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
 
 using namespace Orvane::Utility::Notification;
-using Orvane::Utility::Logging::CSessionLogger;
+using namespace Orvane::Utility::Logging;
+using Clock = std::chrono::steady_clock;
 
 std::string BenchFile(const char* name)
 {
@@ -31,72 +51,213 @@ void PostError(const std::string& text)
         boost::any(0), __LINE__, __FILE__, "PostError");
 }
 
-// Baseline: the same line built and written with fprintf, flushed on the posting thread.
-double FprintfFflushNanosPerLine()
+double Nanos(Clock::duration d)
 {
-    static const double nanos = []
+    return std::chrono::duration<double, std::nano>(d).count();
+}
+
+int WriteBaselineLine(std::FILE* file)
+{
+    const int written =
+        std::fprintf(file, "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\"\n", "01/01/24", "12:00:00",
+                     "00,00:00:00.00", "00,00:00:00.00", "Error", "a quality finding");
+    return written + std::fflush(file);
+}
+
+// The baseline's wall time per line on each posting thread, `threads` threads sharing one FILE.
+double FprintfFflushNanosPerLine(int threads)
+{
+    static std::mutex mutex;
+    static std::map<int, double> measured;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = measured.find(threads);
+    if (found != measured.end())
+        return found->second;
+    const std::string path = BenchFile("orvane_bench_fprintf.csv");
+    constexpr int kLines = 20000;
+    std::vector<double> rounds;
+    for (int round = 0; round < 5; ++round)
     {
-        const std::string path = BenchFile("orvane_bench_fprintf.csv");
         std::FILE* file = std::fopen(path.c_str(), "w");
-        constexpr int kLines = 20000;
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kLines; ++i)
-        {
-            std::fprintf(file, "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\"\n", "01/01/24",
-                         "12:00:00", "00,00:00:00.00", "00,00:00:00.00", "Error",
-                         "a quality finding");
-            std::fflush(file);
-        }
-        const auto stop = std::chrono::steady_clock::now();
+        std::vector<double> perThread(threads);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t)
+            writers.emplace_back(
+                [&, t]
+                {
+                    int sum = 0;
+                    const auto start = Clock::now();
+                    for (int i = 0; i < kLines; ++i)
+                        sum += WriteBaselineLine(file);
+                    perThread[t] = Nanos(Clock::now() - start) / kLines;
+                    benchmark::DoNotOptimize(sum);
+                });
+        for (auto& w : writers)
+            w.join();
         std::fclose(file);
-        std::remove(path.c_str());
-        return std::chrono::duration<double, std::nano>(stop - start).count() / kLines;
-    }();
-    return nanos;
+        double total = 0;
+        for (double n : perThread)
+            total += n;
+        rounds.push_back(total / threads);
+    }
+    std::remove(path.c_str());
+    std::sort(rounds.begin(), rounds.end());
+    return measured[threads] = rounds[rounds.size() / 2];
+}
+
+void ReportPoster(benchmark::State& state, double nanosPerPost)
+{
+    const double baseline = FprintfFflushNanosPerLine(state.threads());
+    state.counters["poster_ns"] = benchmark::Counter(nanosPerPost, benchmark::Counter::kAvgThreads);
+    state.counters["fprintf_fflush_ns"] =
+        benchmark::Counter(baseline, benchmark::Counter::kAvgThreads);
+    state.counters["x_faster_than_fprintf_fflush"] =
+        benchmark::Counter(baseline / nanosPerPost, benchmark::Counter::kAvgThreads);
 }
 
 void BM_FprintfFflushOnPoster(benchmark::State& state)
 {
+    static std::FILE* file = nullptr;
     const std::string path = BenchFile("orvane_bench_baseline.csv");
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (state.thread_index() == 0)
+        file = std::fopen(path.c_str(), "w");
     for (auto _ : state)
+        benchmark::DoNotOptimize(WriteBaselineLine(file));
+    if (state.thread_index() == 0)
     {
-        const int written = std::fprintf(file, "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\"\n",
-                                         "01/01/24", "12:00:00", "00,00:00:00.00", "00,00:00:00.00",
-                                         "Error", "a quality finding");
-        benchmark::DoNotOptimize(written);
-        benchmark::DoNotOptimize(std::fflush(file));
+        std::fclose(file);
+        std::remove(path.c_str());
     }
-    std::fclose(file);
-    std::remove(path.c_str());
 }
-BENCHMARK(BM_FprintfFflushOnPoster);
+BENCHMARK(BM_FprintfFflushOnPoster)->UseRealTime();
+BENCHMARK(BM_FprintfFflushOnPoster)->Threads(4)->UseRealTime();
 
-// The poster's cost only: the worker writes and flushes behind it. The log is closed (drained)
-// outside the timed region.
-void BM_LoggedPostOnPoster(benchmark::State& state)
+// All posts at once through the session logger; the log is closed (drained) after the timing.
+void BM_LoggedPostOnPoster_Burst(benchmark::State& state)
 {
     const std::string path = BenchFile("orvane_bench_session.csv");
     CSessionLogger& logger = CSessionLogger::GetInstance();
     if (state.thread_index() == 0)
+    {
+        FprintfFflushNanosPerLine(state.threads()); // measured while nothing else runs
         logger.ResetNotificationChannelLogger(path, true);
+    }
     const std::string text = "a quality finding";
-    const auto start = std::chrono::steady_clock::now();
+    Clock::time_point start;
+    bool first = true;
     for (auto _ : state)
+    {
+        if (first) // after the start barrier, which the threads pass at different times
+        {
+            start = Clock::now();
+            first = false;
+        }
         PostError(text);
-    const auto stop = std::chrono::steady_clock::now();
+    }
+    ReportPoster(state, Nanos(Clock::now() - start) / static_cast<double>(state.iterations()));
     if (state.thread_index() == 0)
     {
-        const double nanos = std::chrono::duration<double, std::nano>(stop - start).count() /
-                             static_cast<double>(state.iterations());
-        state.counters["poster_ns"] = nanos;
-        state.counters["x_faster_than_fprintf_fflush"] = FprintfFflushNanosPerLine() / nanos;
         logger.CloseNotificationChannelLogging();
         std::remove(path.c_str());
     }
 }
-BENCHMARK(BM_LoggedPostOnPoster)->Iterations(200000);
-BENCHMARK(BM_LoggedPostOnPoster)->Iterations(50000)->Threads(4);
+BENCHMARK(BM_LoggedPostOnPoster_Burst)->Iterations(200000)->UseRealTime();
+BENCHMARK(BM_LoggedPostOnPoster_Burst)->Iterations(50000)->Threads(4)->UseRealTime();
+
+// The session logger's own handler, bound to the channels the same way, but made here so that a
+// benchmark can queue tasks of its own behind the lines (to hold the worker or to wait for it).
+using BackgroundLoggerType = CSessionLogger::BackgroundLoggerType;
+
+struct OwnLog
+{
+    explicit OwnLog(const char* name)
+        : path(BenchFile(name)), writer(path),
+          logger(writer, NotificationChannelMessageConversionPolicy())
+    {
+        logger.Bind();
+    }
+    ~OwnLog()
+    {
+        logger.Unbind();
+        std::remove(path.c_str());
+    }
+    // Returns once the worker has written every line sent before.
+    void Drain()
+    {
+        logger.m_activeObject.Send([] {}).wait();
+    }
+
+    std::string path;
+    CSyncCSVLogger writer;
+    BackgroundLoggerType logger;
+};
+
+// Blocks of 64 posts while the worker is held busy by a task of ours (as when it is writing a
+// line), then an untimed release and drain: the poster's own cost, with no wake-up (the worker is
+// not waiting) and no heap growth (the blocks the worker gave back are reused).
+void BM_LoggedPostOnPoster_WorkerBusy(benchmark::State& state)
+{
+    constexpr int kBlock = 64;
+    static OwnLog* log = nullptr;
+    if (state.thread_index() == 0)
+    {
+        FprintfFflushNanosPerLine(state.threads()); // measured while nothing else runs
+        log = new OwnLog("orvane_bench_busy.csv");
+    }
+    const std::string text = "a quality finding";
+    double postNanos = 0;
+    std::int64_t posts = 0;
+    for (auto _ : state)
+    {
+        // Holds the worker; the timing starts once it is inside, so no post has to wake it.
+        boost::promise<void> entered, release;
+        boost::future<void> inside = entered.get_future();
+        log->logger.m_activeObject.Send(
+            [&entered, held = release.get_future().share()]
+            {
+                entered.set_value();
+                held.wait();
+            });
+        inside.wait();
+        const auto start = Clock::now();
+        for (int i = 0; i < kBlock; ++i)
+            PostError(text);
+        const auto stop = Clock::now();
+        release.set_value();
+        log->Drain();
+        postNanos += Nanos(stop - start);
+        posts += kBlock;
+        state.SetIterationTime(Nanos(stop - start) * 1e-9);
+    }
+    ReportPoster(state, postNanos / static_cast<double>(posts));
+    if (state.thread_index() == 0)
+    {
+        delete log;
+        log = nullptr;
+    }
+}
+BENCHMARK(BM_LoggedPostOnPoster_WorkerBusy)->Iterations(3000)->UseManualTime();
+
+// One post at a time with the worker asleep (an untimed drain after each): the poster also pays
+// for waking the worker.
+void BM_LoggedPostOnPoster_WorkerAsleep(benchmark::State& state)
+{
+    OwnLog log("orvane_bench_asleep.csv");
+    FprintfFflushNanosPerLine(1);
+    const std::string text = "a quality finding";
+    double postNanos = 0;
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        PostError(text);
+        const auto stop = Clock::now();
+        log.Drain();
+        postNanos += Nanos(stop - start);
+        state.SetIterationTime(Nanos(stop - start) * 1e-9);
+    }
+    ReportPoster(state, postNanos / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_LoggedPostOnPoster_WorkerAsleep)->Iterations(20000)->UseManualTime();
 
 // Worker throughput: post a block of lines and time until the worker has written and flushed
 // all of them (Close drains the queue). Items per second = lines per second.
@@ -116,6 +277,6 @@ void BM_WorkerLinesPerSecond(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * lines);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_WorkerLinesPerSecond)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerLinesPerSecond)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

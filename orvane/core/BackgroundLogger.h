@@ -17,9 +17,9 @@
 namespace Orvane::Utility::Logging
 {
 
-/// Turns a channel message into the text of one session-log line, stamped with the wall clock
-/// now and the simulation times it holds (current, then elapsed; seconds).
-/// Thread safety: Convert on any threads while one thread sets the times; each time is read
+/// Turns a channel message into the log item of one session-log line, stamped with the wall
+/// clock now and the simulation times it holds (current, then elapsed; seconds).
+/// Thread safety: Stamp on any threads while one thread sets the times; each time is read
 /// whole, though a line made during an update may pair the new current with the old elapsed.
 struct NotificationChannelMessageConversionPolicy
 {
@@ -48,13 +48,12 @@ struct NotificationChannelMessageConversionPolicy
     double GetSimulationCurrentTime() const { return m_current.load(); }
     double GetSimulationElapsedTime() const { return m_elapsed.load(); }
 
-    /// The line of `message`, without a line end. Throws only on allocation failure.
+    /// The item of `message`, stamped now. Throws only on allocation failure.
     template <class M>
-    std::string Convert(const M& message) const
+    CNotificationChannelLogItem Stamp(const M& message) const
     {
-        const CNotificationChannelLogItem item(message, ATL::CTime::GetCurrentTime(),
-                                               m_current.load(), m_elapsed.load());
-        return FormatLogItemCsvLine(item);
+        return CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(), m_current.load(),
+                                           m_elapsed.load());
     }
 
 private:
@@ -82,12 +81,15 @@ struct BackgroundLogger
     // object and the writer exist.
     ~BackgroundLogger() override { this->Unbind(); }
 
-    /// The handler of message class M: formats the line and queues it; never waits for the file.
+    /// The handler of message class M: stamps the item and its date and time fields here and
+    /// queues it; never waits for the file.
     template <class M>
     void LogItem(const M& message)
     {
+        LogItemAction action{&m_writer, m_policy.Stamp(message), {}};
+        FormatLogDateTime(action.item.GetWallClockTime(), action.dateTime);
         // The future is dropped: the poster never waits for the write.
-        m_activeObject.Send(LogItemAction{&m_writer, m_policy.Convert(message)});
+        m_activeObject.Send(std::move(action));
     }
 
     template <class M>
@@ -98,7 +100,9 @@ struct BackgroundLogger
 
     ConversionPolicy& GetPolicy() { return m_policy; }
 
-    /// The task of one line, run on the worker.
+    /// The task of one line, run on the worker. The date and time fields come stamped from the
+    /// posting thread (its locale); the rest of the line depends on no locale, so making it here
+    /// gives the same bytes and keeps the poster's share of the work small.
     struct LogItemAction
     {
         void operator()() const
@@ -108,6 +112,8 @@ struct BackgroundLogger
                 return; // a failed write marked the stream; later lines are skipped
             try
             {
+                std::string line;
+                AppendLogItemCsvLine(line, item, dateTime);
                 stream << line << std::endl;
             }
             catch (const std::exception& e)
@@ -117,7 +123,8 @@ struct BackgroundLogger
             }
         }
         const Writer* writer;
-        std::string line;
+        CNotificationChannelLogItem item;
+        LogDateTimeText dateTime;
     };
 
     Writer m_writer;

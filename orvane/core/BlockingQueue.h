@@ -29,7 +29,7 @@ public:
     {
         boost::unique_lock<boost::mutex> lock(m_mutex);
         while (m_items.size() >= m_capacity)
-            m_notFull.wait(lock);
+            WaitCounted(m_notFull, m_waitingProducers, lock);
         PushLocked(std::move(item));
     }
 
@@ -39,7 +39,7 @@ public:
     {
         boost::unique_lock<boost::mutex> lock(m_mutex);
         while (m_items.empty())
-            m_notEmpty.wait(lock);
+            WaitCounted(m_notEmpty, m_waitingConsumers, lock);
         return PullLocked();
     }
 
@@ -66,20 +66,39 @@ public:
     }
 
 private:
+    // A waiter is counted from before its wait until it holds the lock again, so an arrival
+    // that sees no waiter can skip the wake-up (a system call when someone sleeps, a lock of the
+    // condition's own even when nobody does) without leaving anyone asleep. While woken waiters
+    // have not yet run, later arrivals still see them counted and wake one more each: with
+    // several consumers, two quick arrivals wake two of them, not one.
+    static void WaitCounted(boost::condition_variable& condition, std::uint64_t& waiting,
+                            boost::unique_lock<boost::mutex>& lock)
+    {
+        ++waiting;
+        try
+        {
+            condition.wait(lock);
+        }
+        catch (...)
+        {
+            --waiting; // interrupted: the lock is held again here
+            throw;
+        }
+        --waiting;
+    }
+
     void PushLocked(T&& item)
     {
         m_items.push_back(std::move(item));
-        // Every arrival wakes one consumer, not only the change from empty: with several
-        // consumers, a second arrival before the first waiter runs would otherwise leave a waiter
-        // asleep beside a waiting item.
-        m_notEmpty.notify_one();
+        if (m_waitingConsumers != 0)
+            m_notEmpty.notify_one();
     }
 
     T PullLocked()
     {
         T item(std::move(m_items.front()));
         m_items.pop_front();
-        if (m_items.size() < m_capacity)
+        if (m_waitingProducers != 0 && m_items.size() < m_capacity)
             m_notFull.notify_one();
         return item;
     }
@@ -89,6 +108,8 @@ private:
     boost::mutex m_mutex;
     const std::uint64_t m_capacity;
     std::deque<T> m_items;
+    std::uint64_t m_waitingProducers = 0;
+    std::uint64_t m_waitingConsumers = 0;
 };
 
 } // namespace Orvane::Utility::Thread

@@ -163,19 +163,17 @@ void CNotificationChannelManager::ProcessMessage(const std::string& context,
         return;
     }
 
-    std::string text;
-    if (context.empty())
+    // Without a context the message is the text: the report copies it once, not twice.
+    std::string prefixed;
+    if (!context.empty())
     {
-        text = message;
+        prefixed.reserve(context.size() + message.size() + 3);
+        prefixed += '\'';
+        prefixed += context;
+        prefixed += "' ";
+        prefixed += message;
     }
-    else
-    {
-        text.reserve(context.size() + message.size() + 3);
-        text += '\'';
-        text += context;
-        text += "' ";
-        text += message;
-    }
+    const std::string& text = context.empty() ? message : prefixed;
 
     switch (level)
     {

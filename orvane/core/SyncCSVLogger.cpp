@@ -5,10 +5,13 @@
 
 #include <boost/make_shared.hpp>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <locale.h>
 
 namespace Orvane::Utility::Logging
 {
@@ -69,18 +72,98 @@ std::string FormatLogSimulationTime(double seconds)
     return text;
 }
 
-std::string FormatLogItemCsvLine(const CNotificationChannelLogItem& item)
+namespace
 {
-    std::string line;
-    line.reserve(96 + item.GetMessage().size());
+
+void LocalDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
+{
+    out.length = 0;
     std::tm local{};
-    if (item.GetWallClockTime().GetLocalTm(local))
+    if (time.GetLocalTm(local))
+        out.length = std::strftime(out.text, sizeof out.text, "\"%x\",\"%X\"", &local);
+}
+
+// What localtime_r and strftime read from the process besides the time itself: the time zone as
+// tzset last set it (glibc interns the zone names, so equal pointers mean equal names) and the
+// global LC_TIME locale's name.
+struct DateTimeKey
+{
+    const char* standardName;
+    const char* daylightName;
+    long offset;
+    int daylightFlag;
+    char localeName[64];
+
+    // False when the calling thread has a locale of its own or the name is too long to keep:
+    // such a thread is not served from the cache.
+    bool Read() noexcept
     {
-        char dateTime[128];
-        const std::size_t length =
-            std::strftime(dateTime, sizeof dateTime, "\"%x\",\"%X\"", &local);
-        line.assign(dateTime, length); // 0 (empty) when the result does not fit
+        if (uselocale(nullptr) != LC_GLOBAL_LOCALE)
+            return false;
+        const char* name = std::setlocale(LC_TIME, nullptr);
+        if (name == nullptr || std::strlen(name) >= sizeof localeName)
+            return false;
+        std::strcpy(localeName, name);
+        standardName = tzname[0];
+        daylightName = tzname[1];
+        offset = timezone;
+        daylightFlag = daylight;
+        return true;
     }
+
+    bool operator==(const DateTimeKey& other) const noexcept
+    {
+        return standardName == other.standardName && daylightName == other.daylightName &&
+               offset == other.offset && daylightFlag == other.daylightFlag &&
+               std::strcmp(localeName, other.localeName) == 0;
+    }
+};
+
+// localtime_r takes the C runtime's time-zone lock and strftime walks the locale on every call;
+// posters stamping many lines a second pay for that once per second and thread instead.
+struct DateTimeCache
+{
+    bool valid = false;
+    std::int64_t time = 0;
+    DateTimeKey key;
+    LogDateTimeText text;
+};
+
+thread_local DateTimeCache t_dateTimeCache;
+
+} // namespace
+
+void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
+{
+    DateTimeCache& cache = t_dateTimeCache;
+    DateTimeKey key;
+    if (!key.Read())
+    {
+        LocalDateTime(time, out);
+        return;
+    }
+    if (!cache.valid || cache.time != time.GetTime() || !(cache.key == key))
+    {
+        cache.valid = false;
+        LocalDateTime(time, cache.text);
+        // Read again after formatting: the first localtime_r of the process sets the zone up.
+        if (!cache.key.Read())
+        {
+            out = cache.text;
+            return;
+        }
+        cache.time = time.GetTime();
+        cache.valid = true;
+    }
+    std::memcpy(out.text, cache.text.text, cache.text.length);
+    out.length = cache.text.length;
+}
+
+void AppendLogItemCsvLine(std::string& line, const CNotificationChannelLogItem& item,
+                          const LogDateTimeText& dateTime)
+{
+    line.reserve(line.size() + dateTime.length + 80 + item.GetMessage().size());
+    line.append(dateTime.text, dateTime.length);
     line += ",\"";
     line += FormatLogSimulationTime(item.GetSimulationCurrentTimeSeconds());
     line += "\",\"";
@@ -89,6 +172,14 @@ std::string FormatLogItemCsvLine(const CNotificationChannelLogItem& item)
     line += LevelText(item.GetLevel());
     line += "\",";
     AppendQuoted(line, item.GetMessage());
+}
+
+std::string FormatLogItemCsvLine(const CNotificationChannelLogItem& item)
+{
+    LogDateTimeText dateTime;
+    LocalDateTime(item.GetWallClockTime(), dateTime);
+    std::string line;
+    AppendLogItemCsvLine(line, item, dateTime);
     return line;
 }
 

@@ -4,16 +4,19 @@
 #include "orvane/core/BlockingQueue.h"
 #include "orvane/core/FunctionWrapper.h"
 
+#include <boost/thread/thread.hpp>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,19 +96,154 @@ TEST(BlockingQueueTest, TryPullLeavesOrReplacesItsArgument)
     EXPECT_EQ(out, (std::vector<int>{1}));
 }
 
+// Counts finished threads; a test waits for a number of them with a generous timeout.
+class Finished
+{
+public:
+    void One()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_count;
+        m_cv.notify_all();
+    }
+    bool WaitFor(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, kGenerous, [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_count = 0;
+};
+
 TEST(BlockingQueueTest, SeveralConsumersAllWake)
 {
-    // Two consumers already waiting, then two pushes in quick succession: both must get an item.
-    BlockingQueue<int> queue(UINT64_MAX);
-    std::atomic<int> sum{0};
-    std::vector<std::thread> consumers;
-    for (int i = 0; i < 2; ++i)
-        consumers.emplace_back([&] { sum += queue.Pull(); });
-    queue.Push(1);
-    queue.Push(2);
-    for (auto& t : consumers)
-        t.join();
-    EXPECT_EQ(sum.load(), 3);
+    // Two consumers waiting, then two pushes in quick succession: both must get an item, also
+    // when the second push comes before the first woken consumer has run. Many rounds, so that
+    // the pushes meet the consumers in every stage of going to sleep.
+    for (int round = 0; round < 300; ++round)
+    {
+        BlockingQueue<int> queue(UINT64_MAX);
+        std::atomic<int> sum{0};
+        std::atomic<int> started{0};
+        Finished finished;
+        std::vector<boost::thread> consumers;
+        for (int i = 0; i < 2; ++i)
+            consumers.emplace_back(
+                [&]
+                {
+                    ++started;
+                    try
+                    {
+                        sum += queue.Pull();
+                    }
+                    catch (const boost::thread_interrupted&)
+                    {
+                    }
+                    finished.One();
+                });
+        while (started.load() < 2)
+            std::this_thread::yield();
+        queue.Push(1);
+        queue.Push(2);
+        const bool bothWoke = finished.WaitFor(2);
+        if (!bothWoke)
+        {
+            for (auto& t : consumers)
+                t.interrupt(); // release the sleeper so the test fails instead of hanging
+        }
+        for (auto& t : consumers)
+            t.join();
+        ASSERT_TRUE(bothWoke) << "a consumer slept beside a waiting item, round " << round;
+        ASSERT_EQ(sum.load(), 3);
+    }
+}
+
+TEST(BlockingQueueTest, SeveralProducersAllWake)
+{
+    // A full queue of capacity 1 with two producers waiting: two quick pulls let both in.
+    for (int round = 0; round < 300; ++round)
+    {
+        BlockingQueue<int> queue(1);
+        queue.Push(0);
+        std::atomic<int> started{0};
+        Finished finished;
+        std::vector<boost::thread> producers;
+        for (int i = 1; i <= 2; ++i)
+            producers.emplace_back(
+                [&, i]
+                {
+                    ++started;
+                    try
+                    {
+                        queue.Push(i);
+                    }
+                    catch (const boost::thread_interrupted&)
+                    {
+                    }
+                    finished.One();
+                });
+        while (started.load() < 2)
+            std::this_thread::yield();
+        int sum = queue.Pull();
+        sum += queue.Pull();
+        const bool bothPushed = finished.WaitFor(2);
+        if (!bothPushed)
+        {
+            for (auto& t : producers)
+                t.interrupt(); // release the sleeper so the test fails instead of hanging
+        }
+        int last = 0;
+        if (queue.TryPull(last))
+            sum += last;
+        for (auto& t : producers)
+            t.join();
+        ASSERT_TRUE(bothPushed) << "a producer slept beside free room, round " << round;
+        ASSERT_EQ(sum, 3);
+    }
+}
+
+TEST(TaskBlockTest, BlocksInUseNeverOverlapWhileOneThreadGivesBackWhatOthersTake)
+{
+    // Posters take blocks and fill them; a worker checks and gives them back, as with the
+    // tasks' states. A block handed out twice at once shows up as a foreign fill.
+    using namespace Orvane::Utility::Thread::Detail;
+    constexpr int kPosters = 4, kEach = 20000;
+    const std::size_t sizes[] = {1, 2, 64, 65, 500, 1024, 1025, 5000};
+    BlockingQueue<std::pair<unsigned char*, std::size_t>> handed(UINT64_MAX);
+    std::atomic<int> foreign{0};
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < kPosters * kEach; ++i)
+            {
+                auto [block, size] = handed.Pull();
+                const unsigned char fill = block[0];
+                for (std::size_t b = 1; b < size; ++b)
+                    if (block[b] != fill)
+                        ++foreign;
+                DeallocateTaskBlock(block, size);
+            }
+        });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kPosters; ++t)
+        posters.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                {
+                    const std::size_t size = sizes[i % 8];
+                    auto* block = static_cast<unsigned char*>(AllocateTaskBlock(size));
+                    std::memset(block, (t * kEach + i) & 0xFF, size);
+                    handed.Push({block, size});
+                }
+            });
+    for (auto& p : posters)
+        p.join();
+    worker.join();
+    EXPECT_EQ(foreign.load(), 0);
 }
 
 TEST(FunctionWrapperTest, HoldsAMoveOnlyCallable)

@@ -112,6 +112,87 @@ TEST_F(FormatTest, LineOfAnItem)
     }
 }
 
+std::string DateTimeOf(std::int64_t seconds)
+{
+    LogDateTimeText text;
+    FormatLogDateTime(ATL::CTime(seconds), text);
+    return std::string(text.text, text.length);
+}
+
+using DateTimeTest = UtcTest;
+
+TEST_F(DateTimeTest, KeptTextFollowsTheSecondAndTheTimeZone)
+{
+    // The same thread asks again for one second, moves across second, minute and day
+    // boundaries, goes back, and finally asks for the same second under another zone.
+    struct Case
+    {
+        const char* name;
+        std::int64_t seconds;
+        const char* zone;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"first", 1709210096, "UTC", R"("02/29/24","12:34:56")"},
+        {"same second again", 1709210096, "UTC", R"("02/29/24","12:34:56")"},
+        {"next second", 1709210097, "UTC", R"("02/29/24","12:34:57")"},
+        {"next minute", 1709210100, "UTC", R"("02/29/24","12:35:00")"},
+        {"back", 1709210096, "UTC", R"("02/29/24","12:34:56")"},
+        {"next day", 1709251200, "UTC", R"("03/01/24","00:00:00")"},
+        {"last second of the day before", 1709251199, "UTC", R"("02/29/24","23:59:59")"},
+        {"same second, zone changed", 1709251199, "XYZ-3", R"("03/01/24","02:59:59")"},
+        {"zone changed back", 1709251199, "UTC", R"("02/29/24","23:59:59")"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(DateTimeOf(c.seconds), c.expected);
+    }
+}
+
+TEST_F(DateTimeTest, EachThreadKeepsItsOwnText)
+{
+    // Threads stamping different seconds at once never see each other's text.
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                const std::int64_t mine = 1709210096 + 86400 * t;
+                const std::string expected = FormatLogItemCsvLine(
+                    CNotificationChannelLogItem("", Level::Info, ATL::CTime(mine), 0, 0));
+                for (int i = 0; i < kEach; ++i)
+                {
+                    // Alternate with a second of its own so the kept text is replaced each time.
+                    const std::int64_t seconds = i % 2 ? mine : mine + 1;
+                    const std::string text = DateTimeOf(seconds);
+                    if (seconds == mine && expected.compare(0, text.size(), text) != 0)
+                        ++wrong;
+                }
+            });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST_F(DateTimeTest, LineFromStampedFieldsEqualsTheItemsLine)
+{
+    const CNotificationChannelLogItem item("m \"q\"", Level::Warning, ATL::CTime(1709210096),
+                                           59.999, 3725.5);
+    LogDateTimeText dateTime;
+    FormatLogDateTime(item.GetWallClockTime(), dateTime);
+    std::string line = "kept:";
+    AppendLogItemCsvLine(line, item, dateTime);
+    EXPECT_EQ(line, "kept:" + FormatLogItemCsvLine(item));
+    EXPECT_EQ(
+        line,
+        R"(kept:"02/29/24","12:34:56","00,00:01:00.00","00,01:02:05.50","Warning","m ""q""")");
+}
+
 TEST(SimulationTimeTest, Texts)
 {
     struct Case
@@ -354,6 +435,8 @@ TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
 
 TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
 {
+    // The manager is made on one thread before others post, as its first use requires.
+    Orvane::Utility::Notification::CNotificationChannelManager::GetInstance();
     TempDir dir;
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
