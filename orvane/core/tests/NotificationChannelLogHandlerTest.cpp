@@ -144,8 +144,6 @@ TEST(NotificationChannelLogHandlerTest, TimesStartAtZeroAndUpdate)
 
 TEST(NotificationChannelLogHandlerTest, UnbindAndDestroyWhileOthersPost)
 {
-    // The manager is made on one thread before others post, as its first use requires.
-    Orvane::Utility::Notification::CNotificationChannelManager::GetInstance();
     // Handlers bound and destroyed over and over while four threads post: a call already under
     // way when Unbind runs must end before the handler goes (checked under ASan and TSan).
     std::atomic<bool> stop{false};

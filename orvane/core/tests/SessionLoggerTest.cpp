@@ -435,8 +435,6 @@ TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
 
 TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
 {
-    // The manager is made on one thread before others post, as its first use requires.
-    Orvane::Utility::Notification::CNotificationChannelManager::GetInstance();
     TempDir dir;
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;

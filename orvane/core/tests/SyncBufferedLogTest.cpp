@@ -193,8 +193,6 @@ TEST(SyncBufferedLogTest, ThrowingConsumerDoesNotHangClose)
 
 TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
 {
-    // The manager is made on one thread before others post, as its first use requires.
-    Orvane::Utility::Notification::CNotificationChannelManager::GetInstance();
     std::atomic<bool> stop{false};
     std::vector<std::thread> posters;
     for (int t = 0; t < 4; ++t)
