@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LogTestSupport.h"
+#include "UtcTimeZone.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -53,32 +54,8 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
-// Pins the time zone so that dates and times come out the same on every machine.
-class UtcTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (m_hadTz)
-            m_oldTz = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+// Local dates and times depend on TZ: each test pins it to UTC.
+using UtcTest = Orvane::Test::UtcTimeZoneTest;
 
 using FormatTest = UtcTest;
 

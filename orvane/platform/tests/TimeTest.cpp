@@ -7,35 +7,13 @@
 #include <ctime>
 #include <string>
 
+#include "UtcTimeZone.h"
+
 namespace
 {
 
-// Local-time pieces depend on TZ; each test pins it to UTC and restores the previous value.
-class TimeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* tz = std::getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (m_hadTz)
-            m_oldTz = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+// Local dates and times depend on TZ: each test pins it to UTC.
+using TimeTest = Orvane::Test::UtcTimeZoneTest;
 
 TEST_F(TimeTest, DefaultIsTheEpoch)
 {
