@@ -11,6 +11,8 @@
 //   fresh memory.
 // - WorkerBusy: blocks of 64 posts while the worker is busy, each followed by an untimed drain.
 // - WorkerAsleep: single posts, each waking the worker, which has written everything before.
+//   Its floor is NotifySleepingThread: what one std::condition_variable notify of a thread that
+//   sleeps on it costs the notifying thread on this machine, with nothing else done.
 #include "orvane/core/BackgroundLogger.h"
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/SessionLogger.h"
@@ -21,7 +23,9 @@
 #include <boost/thread/future.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -258,6 +262,55 @@ void BM_LoggedPostOnPoster_WorkerAsleep(benchmark::State& state)
     ReportPoster(state, postNanos / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_LoggedPostOnPoster_WorkerAsleep)->Iterations(20000)->UseManualTime();
+
+// The floor of WorkerAsleep: the notifying thread's cost of waking a thread that sleeps on a plain
+// std::condition_variable (an item handed over under the mutex, then notify_one).
+void BM_NotifySleepingThread(benchmark::State& state)
+{
+    std::mutex mutex;
+    std::condition_variable condition;
+    int items = 0;
+    bool finished = false;
+    std::atomic<bool> sleeping{false};
+    std::thread consumer(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!finished)
+            {
+                while (items == 0 && !finished)
+                {
+                    sleeping.store(true);
+                    condition.wait(lock);
+                }
+                if (items > 0)
+                    --items;
+            }
+        });
+    for (auto _ : state)
+    {
+        while (!sleeping.load())
+            std::this_thread::yield();
+        // Let the consumer settle into its wait.
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        const auto start = Clock::now();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++items;
+            sleeping.store(false);
+        }
+        condition.notify_one();
+        const auto stop = Clock::now();
+        state.SetIterationTime(Nanos(stop - start) * 1e-9);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    condition.notify_one();
+    consumer.join();
+}
+BENCHMARK(BM_NotifySleepingThread)->Iterations(5000)->UseManualTime();
 
 // Worker throughput: post a block of lines and time until the worker has written and flushed
 // all of them (Close drains the queue). Items per second = lines per second.
