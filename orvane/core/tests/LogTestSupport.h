@@ -5,10 +5,14 @@
 
 #include <boost/any.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace Orvane::Test
 {
@@ -25,6 +29,53 @@ inline void PostInfo(const std::string& text)
 {
     Post(Orvane::Utility::Notification::NotificationChannelErrorLevels::Info, text);
 }
+
+/// `threads` threads each post `each` information messages "<thread>:<index>", then are joined.
+inline void PostNumberedFromThreads(int threads, int each)
+{
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t)
+        posters.emplace_back(
+            [t, each]
+            {
+                for (int i = 0; i < each; ++i)
+                    PostInfo(std::to_string(t) + ":" + std::to_string(i));
+            });
+    for (auto& poster : posters)
+        poster.join();
+}
+
+/// Threads that call `post` over and over until Stop or destruction.
+class BackgroundPosters
+{
+public:
+    BackgroundPosters(int threads, std::function<void()> post) : m_post(std::move(post))
+    {
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back(
+                [this]
+                {
+                    while (!m_stop)
+                        m_post();
+                });
+    }
+    ~BackgroundPosters() { Stop(); }
+    BackgroundPosters(const BackgroundPosters&) = delete;
+    BackgroundPosters& operator=(const BackgroundPosters&) = delete;
+
+    void Stop()
+    {
+        m_stop = true;
+        for (auto& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::function<void()> m_post;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 /// A counter other threads raise; tests wait for it to reach a value, with a generous timeout.
 class WaitableCount

@@ -146,15 +146,7 @@ TEST(NotificationChannelLogHandlerTest, UnbindAndDestroyWhileOthersPost)
 {
     // Handlers bound and destroyed over and over while four threads post: a call already under
     // way when Unbind runs must end before the handler goes (checked under ASan and TSan).
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> posters;
-    for (int t = 0; t < 4; ++t)
-        posters.emplace_back(
-            [&]
-            {
-                while (!stop)
-                    PostAllThree();
-            });
+    Orvane::Test::BackgroundPosters posters(4, [] { PostAllThree(); });
     Counts counts;
     for (int cycle = 0; cycle < 1000; ++cycle)
     {
@@ -163,9 +155,7 @@ TEST(NotificationChannelLogHandlerTest, UnbindAndDestroyWhileOthersPost)
         std::this_thread::yield();
         handler.reset();
     }
-    stop = true;
-    for (auto& p : posters)
-        p.join();
+    posters.Stop();
     const int seen = counts.Total();
     PostAllThree();
     EXPECT_EQ(counts.Total(), seen);

@@ -384,16 +384,7 @@ TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
     const std::string path = dir.File("threads.csv");
     CSessionLogger logger;
     ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
-    std::vector<std::thread> posters;
-    for (int t = 0; t < kThreads; ++t)
-        posters.emplace_back(
-            [t]
-            {
-                for (int i = 0; i < kEach; ++i)
-                    Orvane::Test::PostInfo(std::to_string(t) + ":" + std::to_string(i));
-            });
-    for (auto& p : posters)
-        p.join();
+    Orvane::Test::PostNumberedFromThreads(kThreads, kEach);
     logger.CloseNotificationChannelLogging();
 
     const auto lines = Lines(ReadFile(path));
@@ -413,15 +404,7 @@ TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
 TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
 {
     TempDir dir;
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> posters;
-    for (int t = 0; t < 4; ++t)
-        posters.emplace_back(
-            [&]
-            {
-                while (!stop)
-                    Orvane::Test::Post(Level::Error, "cycling");
-            });
+    Orvane::Test::BackgroundPosters posters(4, [] { Orvane::Test::Post(Level::Error, "cycling"); });
     CSessionLogger logger;
     for (int cycle = 0; cycle < 1000; ++cycle)
     {
@@ -430,9 +413,7 @@ TEST(SessionLoggerTest, OpenBindCloseCyclesWhileThreadsPost)
         logger.LoggingUpdateSimulationTimes(cycle, cycle);
         logger.CloseNotificationChannelLogging();
     }
-    stop = true;
-    for (auto& p : posters)
-        p.join();
+    posters.Stop();
     EXPECT_FALSE(logger.Exists());
 }
 

@@ -116,16 +116,7 @@ TEST(SyncBufferedLogTest, FourPostersEveryItemOnceInOrder)
             for (const auto& item : batch)
                 received.push_back(item.GetMessage());
         });
-    std::vector<std::thread> posters;
-    for (int t = 0; t < kThreads; ++t)
-        posters.emplace_back(
-            [t]
-            {
-                for (int i = 0; i < kEach; ++i)
-                    Orvane::Test::PostInfo(std::to_string(t) + ":" + std::to_string(i));
-            });
-    for (auto& p : posters)
-        p.join();
+    Orvane::Test::PostNumberedFromThreads(kThreads, kEach);
     log.CloseLog();
     EXPECT_FALSE(log.IsLogOpen());
 
@@ -193,15 +184,7 @@ TEST(SyncBufferedLogTest, ThrowingConsumerDoesNotHangClose)
 
 TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
 {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> posters;
-    for (int t = 0; t < 4; ++t)
-        posters.emplace_back(
-            [&]
-            {
-                while (!stop)
-                    Orvane::Test::Post(Level::Warning, "busy");
-            });
+    Orvane::Test::BackgroundPosters posters(4, [] { Orvane::Test::Post(Level::Warning, "busy"); });
     for (int cycle = 0; cycle < 200; ++cycle)
     {
         auto log = std::make_unique<CSyncBufferedLog>();
@@ -210,9 +193,7 @@ TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
         std::this_thread::yield();
         log.reset();
     }
-    stop = true;
-    for (auto& p : posters)
-        p.join();
+    posters.Stop();
 }
 
 } // namespace
