@@ -69,6 +69,55 @@ __attribute__((target("sse4.1"))) inline double RoundHalfEvenInstruction(double 
 }
 #endif
 
+/// The integer types of one floating type's bit pattern for the portable rounding.
+template <typename F>
+struct RoundingBits;
+template <>
+struct RoundingBits<double>
+{
+    using Signed = std::int64_t;
+    using Unsigned = std::uint64_t;
+    static constexpr double kAllWhole = 4503599627370496.0;  // 2^52
+    static constexpr Unsigned kHalf = 0x3fe0000000000000ULL; // 0.5
+};
+template <>
+struct RoundingBits<float>
+{
+    using Signed = std::int32_t;
+    using Unsigned = std::uint32_t;
+    static constexpr float kAllWhole = 8388608.0f; // 2^23
+    static constexpr Unsigned kHalf = 0x3f000000U; // 0.5f
+};
+
+/// Round half to even in the precision of F, whatever the rounding mode.
+/// The rule: lo = floor(x), hi = ceil(x), d = (x - lo) - (hi - x); d < 0 gives lo, d > 0 gives
+/// hi, d = 0 the even one of the two. Below 2^52 (2^23 for float) it is computed from the
+/// truncation t and the exact remainder f = x - t (|f| < 1, the sign of x): the sign of d is that
+/// of |f| - 0.5, so t moves one step away from zero when |f| > 0.5, or when |f| = 0.5 and t is
+/// odd. Above that bound every value is already whole; NaN and infinity come back unchanged. |f|
+/// is compared with 0.5 through its bit pattern (ordered like the values for non-negative
+/// numbers) and the step is integer arithmetic, not jumps: on real data the choice is a coin
+/// toss.
+template <typename F>
+inline F RoundHalfEvenPortable(F x)
+{
+    using Bits = RoundingBits<F>;
+    using Signed = typename Bits::Signed;
+    using Unsigned = typename Bits::Unsigned;
+    constexpr int kSignShift = 8 * sizeof(Unsigned) - 1;
+    if (!(std::fabs(x) < Bits::kAllWhole))
+        return x;
+    const Signed t = static_cast<Signed>(x);
+    const F f = x - static_cast<F>(t);
+    Unsigned bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    const Unsigned magnitude = bits & ~(Unsigned{1} << kSignShift);
+    const Signed negative = -static_cast<Signed>(bits >> kSignShift);
+    const Signed away =
+        Signed{magnitude > Bits::kHalf} | (Signed{magnitude == Bits::kHalf} & t & 1);
+    return static_cast<F>(t + ((away ^ negative) - negative));
+}
+
 /// The range test shared by every constructor and operator: a 64-bit result that must fit in
 /// a signed 32-bit scaled value.
 inline std::int32_t CheckedScaled(std::int64_t value)
@@ -119,42 +168,12 @@ struct round_half_to_even
     /// The same results as `round` without the SSE4.1 rounding instruction.
     static double round_portable(double x)
     {
-        // The rule: lo = floor(x), hi = ceil(x), d = (x - lo) - (hi - x); d < 0 gives lo, d > 0
-        // gives hi, d = 0 the even one of the two. Below 2^52 (2^23 for float) it is computed
-        // from the truncation t and the exact remainder f = x - t (|f| < 1, the sign of x): the
-        // sign of d is that of |f| - 0.5, so t moves one step away from zero when |f| > 0.5, or
-        // when |f| = 0.5 and t is odd. Above 2^52 every value is already whole; NaN and
-        // infinity come back unchanged. |f| is compared with 0.5 through its bit pattern
-        // (ordered like the values for non-negative numbers) and the step is integer
-        // arithmetic, not jumps: on real data the choice is a coin toss.
-        if (!(std::fabs(x) < 4503599627370496.0))
-            return x;
-        const std::int64_t t = static_cast<std::int64_t>(x);
-        const double f = x - static_cast<double>(t);
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        const std::uint64_t magnitude = bits & 0x7fffffffffffffffULL;
-        const std::int64_t negative = -static_cast<std::int64_t>(bits >> 63);
-        const std::uint64_t half = 0x3fe0000000000000ULL; // 0.5
-        const std::int64_t away =
-            std::int64_t{magnitude > half} | (std::int64_t{magnitude == half} & t & 1);
-        return static_cast<double>(t + ((away ^ negative) - negative));
+        return Orvane::Math::FixedPointDetail::RoundHalfEvenPortable(x);
     }
 
     static float round_portable(float x)
     {
-        if (!(std::fabs(x) < 8388608.0f))
-            return x;
-        const std::int32_t t = static_cast<std::int32_t>(x);
-        const float f = x - static_cast<float>(t);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        const std::uint32_t magnitude = bits & 0x7fffffffU;
-        const std::int32_t negative = -static_cast<std::int32_t>(bits >> 31);
-        const std::uint32_t half = 0x3f000000U; // 0.5f
-        const std::int32_t away =
-            std::int32_t{magnitude > half} | (std::int32_t{magnitude == half} & t & 1);
-        return static_cast<float>(t + ((away ^ negative) - negative));
+        return Orvane::Math::FixedPointDetail::RoundHalfEvenPortable(x);
     }
 };
 

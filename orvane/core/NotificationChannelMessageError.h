@@ -12,10 +12,8 @@ namespace Orvane::Utility::Notification
 class ORVANE_API CNotificationChannelMessageError : public CNotificationChannelMessageReport
 {
 public:
-    /// Copies the texts and the source object.
-    CNotificationChannelMessageError(const std::string& file, const std::string& method,
-                                     std::uint32_t line, const std::string& text,
-                                     const boost::any& source, MessageFormat format);
+    /// The report's constructor: copies the texts and the source object.
+    using CNotificationChannelMessageReport::CNotificationChannelMessageReport;
     CNotificationChannelMessageError(const CNotificationChannelMessageError&) = default;
     CNotificationChannelMessageError& operator=(const CNotificationChannelMessageError&) = default;
     ~CNotificationChannelMessageError() override;

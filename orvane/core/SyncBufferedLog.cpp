@@ -53,22 +53,26 @@ void CSyncBufferedLog::OpenLog(Consumer consumer)
     m_logOpen = true;
 }
 
+template <class M>
+CNotificationChannelLogItem CSyncBufferedLog::Stamp(const M& message) const
+{
+    return CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(),
+                                       GetSimulationCurrentTime(), GetSimulationElapsedTime());
+}
+
 void CSyncBufferedLog::OnInfo(const CNotificationChannelMessageInfo& message)
 {
-    AddItem(CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(),
-                                        GetSimulationCurrentTime(), GetSimulationElapsedTime()));
+    AddItem(Stamp(message));
 }
 
 void CSyncBufferedLog::OnError(const CNotificationChannelMessageError& message)
 {
-    AddItem(CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(),
-                                        GetSimulationCurrentTime(), GetSimulationElapsedTime()));
+    AddItem(Stamp(message));
 }
 
 void CSyncBufferedLog::OnWarning(const CNotificationChannelMessageWarning& message)
 {
-    AddItem(CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(),
-                                        GetSimulationCurrentTime(), GetSimulationElapsedTime()));
+    AddItem(Stamp(message));
 }
 
 void CSyncBufferedLog::AddItem(const CNotificationChannelLogItem& item)

@@ -87,6 +87,9 @@ public:
     }
 
 private:
+    /// The item of `message`, stamped with the wall clock now and the handler's simulation times.
+    template <class M>
+    CNotificationChannelLogItem Stamp(const M& message) const;
     void AddItem(const CNotificationChannelLogItem& item);
     void RunConsumer(Consumer consumer);
     void WakeWorker();

@@ -2,6 +2,7 @@
 // arithmetic and sign-aware comparisons against every built-in arithmetic type.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -195,48 +196,42 @@ constexpr bool Equal(T v, U t) noexcept
         return static_cast<Wide>(v) == static_cast<Wide>(t);
 }
 
+/// The ordering `order` (std::less<> and the like) of v and t; a negative operand is below every
+/// value, so it gives `negativeResult`. Floating operands compare as floating values, so a NaN
+/// makes every ordering false.
+template <typename T, typename U, typename Order>
+constexpr bool Ordered(T v, U t, Order order, bool negativeResult) noexcept
+{
+    if (IsNegative(t))
+        return negativeResult;
+    if constexpr (kIsFloatingOperand<U>)
+        return order(static_cast<U>(v), t);
+    else
+        return order(static_cast<Wide>(v), static_cast<Wide>(t));
+}
+
 template <typename T, typename U>
 constexpr bool Less(T v, U t) noexcept
 {
-    if (IsNegative(t))
-        return false;
-    if constexpr (kIsFloatingOperand<U>)
-        return static_cast<U>(v) < t;
-    else
-        return static_cast<Wide>(v) < static_cast<Wide>(t);
+    return Ordered(v, t, std::less<>(), false);
 }
 
 template <typename T, typename U>
 constexpr bool LessEqual(T v, U t) noexcept
 {
-    if (IsNegative(t))
-        return false;
-    if constexpr (kIsFloatingOperand<U>)
-        return static_cast<U>(v) <= t;
-    else
-        return static_cast<Wide>(v) <= static_cast<Wide>(t);
+    return Ordered(v, t, std::less_equal<>(), false);
 }
 
 template <typename T, typename U>
 constexpr bool Greater(T v, U t) noexcept
 {
-    if (IsNegative(t))
-        return true;
-    if constexpr (kIsFloatingOperand<U>)
-        return static_cast<U>(v) > t;
-    else
-        return static_cast<Wide>(v) > static_cast<Wide>(t);
+    return Ordered(v, t, std::greater<>(), true);
 }
 
 template <typename T, typename U>
 constexpr bool GreaterEqual(T v, U t) noexcept
 {
-    if (IsNegative(t))
-        return true;
-    if constexpr (kIsFloatingOperand<U>)
-        return static_cast<U>(v) >= t;
-    else
-        return static_cast<Wide>(v) >= static_cast<Wide>(t);
+    return Ordered(v, t, std::greater_equal<>(), true);
 }
 
 template <typename U>

@@ -139,8 +139,10 @@ bool CVersion4::RegexExtractWithSep(const std::string& text)
 {
     try
     {
-        // Compiled on each call on purpose: the parse keeps no state between calls or threads.
-        const boost::regex pattern(R"(^((\d+)(.)(\d+)(.)(\d+)(.)(\d+))$)", boost::regex::perl);
+        // Compiled once: matching with a const expression keeps no state between calls, so
+        // threads may share it.
+        static const boost::regex pattern(R"(^((\d+)(.)(\d+)(.)(\d+)(.)(\d+))$)",
+                                          boost::regex::perl);
         boost::smatch match;
         if (!boost::regex_match(text, match, pattern))
             return false;

@@ -1,6 +1,7 @@
 // CString's searches, slicing, trimming, formatting and tokenizing.
 #include "orvane/platform/CString.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -50,9 +51,9 @@ int ToPosition(std::size_t position) noexcept
     return position == std::string::npos ? -1 : static_cast<int>(position);
 }
 
-// Renders into `out`, appending. The arguments may point into the caller's own text, so the
-// result is built in a separate string and only then handed back.
-void AppendRendering(std::string& out, const char* format, va_list args)
+// The printf rendering of `format`, in a string of its own: the arguments may point into the
+// caller's text, which must stay untouched until the rendering is done.
+std::string Render(const char* format, va_list args)
 {
     if (format == nullptr)
     {
@@ -76,7 +77,7 @@ void AppendRendering(std::string& out, const char* format, va_list args)
         throw std::invalid_argument("CString::Format: the format could not be rendered");
     }
     rendering.resize(static_cast<std::size_t>(length));
-    out += rendering;
+    return rendering;
 }
 } // namespace
 
@@ -227,16 +228,7 @@ int CString::Replace(const char* oldText, const char* newText)
 int CString::Remove(char ch)
 {
     const std::size_t before = m_text.size();
-    std::string kept;
-    kept.reserve(before);
-    for (const char c : m_text)
-    {
-        if (c != ch)
-        {
-            kept.push_back(c);
-        }
-    }
-    m_text = std::move(kept);
+    m_text.erase(std::remove(m_text.begin(), m_text.end(), ch), m_text.end());
     return static_cast<int>(before - m_text.size());
 }
 
@@ -372,16 +364,12 @@ void CString::AppendFormat(const char* format, ...)
 
 void CString::FormatV(const char* format, va_list args)
 {
-    std::string rendering;
-    AppendRendering(rendering, format, args);
-    m_text = std::move(rendering);
+    m_text = Render(format, args);
 }
 
 void CString::AppendFormatV(const char* format, va_list args)
 {
-    std::string rendering;
-    AppendRendering(rendering, format, args);
-    m_text += rendering;
+    m_text += Render(format, args);
 }
 
 CString CString::Tokenize(const char* delims, int& pos) const
