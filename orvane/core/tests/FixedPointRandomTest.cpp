@@ -17,22 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "FixedPointForms.h"
 #include "Process.h"
 #include "TempDir.h"
 
 namespace
 {
 
-using Policy = geometrix::generic_run_time_scale_policy<100>;
-using FixedRT =
-    geometrix::fixed_point<geometrix::fixed_point_traits<geometrix::decimal_format_traits<int>,
-                                                         Policy, geometrix::round_half_to_even>>;
-using Fixed2 = geometrix::fixed_point<geometrix::fixed_point_traits<
-    geometrix::decimal_format_traits<int>, geometrix::generic_compile_time_scale_policy<10, 2>,
-    geometrix::round_half_to_even>>;
-using Fixed3 = geometrix::fixed_point<geometrix::fixed_point_traits<
-    geometrix::decimal_format_traits<int>, geometrix::generic_compile_time_scale_policy<10, 3>,
-    geometrix::round_half_to_even>>;
+using Orvane::Test::Fixed2;
+using Orvane::Test::Fixed3;
+using Orvane::Test::FixedRT;
+using Orvane::Test::Policy;
 
 const char* const kPositive = "positive_overflow";
 const char* const kNegative = "negative_overflow";

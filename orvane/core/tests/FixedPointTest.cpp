@@ -14,20 +14,16 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "FixedPointForms.h"
+
 namespace
 {
 
-using Fixed2 = geometrix::fixed_point<geometrix::fixed_point_traits<
-    geometrix::decimal_format_traits<int>, geometrix::generic_compile_time_scale_policy<10, 2>,
-    geometrix::round_half_to_even>>;
-using Fixed3 = geometrix::fixed_point<geometrix::fixed_point_traits<
-    geometrix::decimal_format_traits<int>, geometrix::generic_compile_time_scale_policy<10, 3>,
-    geometrix::round_half_to_even>>;
-using Policy = geometrix::generic_run_time_scale_policy<100>;
-using FixedRT =
-    geometrix::fixed_point<geometrix::fixed_point_traits<geometrix::decimal_format_traits<int>,
-                                                         Policy, geometrix::round_half_to_even>>;
 using Orvane::Math::FixedPointDetail::ExtractValueAndPrecision;
+using Orvane::Test::Fixed2;
+using Orvane::Test::Fixed3;
+using Orvane::Test::FixedRT;
+using Orvane::Test::Policy;
 
 static_assert(sizeof(Fixed2) == 4 && sizeof(Fixed3) == 4 && sizeof(FixedRT) == 8);
 static_assert(std::is_trivially_copyable<Fixed2>::value);

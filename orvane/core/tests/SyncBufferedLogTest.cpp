@@ -185,15 +185,32 @@ TEST(SyncBufferedLogTest, ThrowingConsumerDoesNotHangClose)
 TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
 {
     Orvane::Test::BackgroundPosters posters(4, [] { Orvane::Test::Post(Level::Warning, "busy"); });
-    for (int cycle = 0; cycle < 200; ++cycle)
+    constexpr int kCycles = 200;
+    int ownItems = 0; // counted on the log's worker, read after it has been joined
+    bool onlyKnownItems = true;
+    for (int cycle = 0; cycle < kCycles; ++cycle)
     {
         auto log = std::make_unique<CSyncBufferedLog>();
         log->Bind();
-        log->OpenLog([](Batch&) {});
+        log->OpenLog(
+            [&](Batch& batch)
+            {
+                for (const auto& item : batch)
+                {
+                    if (item.GetMessage() == "own")
+                        ++ownItems;
+                    else if (item.GetMessage() != "busy")
+                        onlyKnownItems = false;
+                }
+            });
+        Orvane::Test::PostInfo("own");
         std::this_thread::yield();
         log.reset();
     }
     posters.Stop();
+    // Destruction hands the batch gathered so far to the consumer before the worker ends.
+    EXPECT_EQ(ownItems, kCycles);
+    EXPECT_TRUE(onlyKnownItems);
 }
 
 } // namespace
