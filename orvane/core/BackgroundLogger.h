@@ -115,6 +115,11 @@ struct BackgroundLogger
                 std::string line;
                 AppendLogItemCsvLine(line, item, dateTime);
                 stream << line << std::endl;
+                // A stream write fails without throwing (a full disk, say): say so once, since
+                // every later line is skipped.
+                if (stream.fail())
+                    std::fputs("Session log: writing a line failed; later lines are skipped\n",
+                               stderr);
             }
             catch (const std::exception& e)
             {

@@ -2,6 +2,7 @@
 #include "orvane/core/SessionLogger.h"
 
 #include "orvane/core/NotificationChannelManager.h"
+#include "orvane/core/StandardException.h"
 
 #include <boost/any.hpp>
 #include <boost/make_shared.hpp>
@@ -58,6 +59,11 @@ bool CSessionLogger::ResetNotificationChannelLogger(const std::string& path, boo
         auto csvLogger = boost::make_shared<CSyncCSVLogger>(path);
         // The header ends with its own line feed, then once more: an empty line follows it.
         csvLogger->GetStream() << kSessionLogHeader << '\n' << std::endl;
+        // A file that opens but takes no bytes (a full disk, a device like /dev/full) is a log
+        // that cannot be created either: report it as such rather than open a log that stays
+        // empty.
+        if (csvLogger->GetStream().fail())
+            throw Orvane::Exception::FileException(path, "CSessionLogger", 2);
         m_csvLogger = csvLogger;
         m_backgroundLogger = boost::make_shared<BackgroundLoggerType>(
             *csvLogger, NotificationChannelMessageConversionPolicy(0.0, 0.0));

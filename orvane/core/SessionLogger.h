@@ -41,7 +41,7 @@ public:
     /// Closes the open log (writing every queued line first) and opens a new one at `path`,
     /// truncating it and writing the header and an empty line; binds it to the channels when
     /// `bind` is true. False, with no log open and `path` kept for the error report, when the
-    /// file cannot be created or binding fails.
+    /// file cannot be created, the header cannot be written to it, or binding fails.
     bool ResetNotificationChannelLogger(const std::string& path, bool bind);
 
     /// Binds or unbinds the open log; nothing when none is open.

@@ -368,13 +368,26 @@ TEST(SessionLoggerTest, UncreatableFileFailsAndReportsTheExactText)
     EXPECT_EQ(Lines(ReadFile(good)).size(), 3u);
 }
 
-TEST(SessionLoggerTest, WriteFailuresAreSkippedQuietly)
+TEST(SessionLoggerTest, AFileThatTakesNoBytesFailsLikeOneThatCannotBeCreated)
 {
     CSessionLogger logger;
-    ASSERT_TRUE(logger.ResetNotificationChannelLogger("/dev/full", true));
-    for (int i = 0; i < 100; ++i)
-        EXPECT_NO_THROW(Orvane::Test::PostInfo("lost"));
-    EXPECT_NO_THROW(logger.CloseNotificationChannelLogging());
+    EXPECT_FALSE(logger.ResetNotificationChannelLogger("/dev/full", true));
+    EXPECT_FALSE(logger.Exists());
+    EXPECT_NO_THROW(Orvane::Test::PostInfo("nowhere to go"));
+}
+
+TEST(SessionLoggerTest, AWriteFailureOnTheWorkerIsReportedOnceAndLaterLinesSkipped)
+{
+    // The helper limits its file size to just past the header, so the worker's writes fail.
+    TempDir dir;
+    const std::string path = dir.File("limited.csv");
+    const auto result = Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/SessionLogFileLimitHelper",
+                                                  path, std::to_string(kHeader.size() + 40)});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "Session log: writing a line failed; later lines are skipped\n");
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.compare(0, kHeader.size() + 2, kHeader + "\n\n"), 0);
+    EXPECT_LE(text.size(), kHeader.size() + 40);
 }
 
 TEST(SessionLoggerTest, FourThreadsKeepTheirOrder)
