@@ -23,7 +23,8 @@ target_link_libraries(orvane_module_flags INTERFACE
 
 function(orvane_add_module name)
     file(GLOB _sources CONFIGURE_DEPENDS
-        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/selftests/*.cpp)
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/selftests/*.cpp)
     file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT _sources)
         # A folder that so far holds only headers still gets a target, so the layering is uniform.

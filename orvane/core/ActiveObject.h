@@ -8,69 +8,11 @@
 #include <boost/thread/future.hpp>
 #include <boost/thread/thread.hpp>
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace Orvane::Utility::Thread
 {
-
-namespace Detail
-{
-/// Stores N into the bool it points at when called; the active object's stop task.
-template <int N>
-struct Assign
-{
-    explicit Assign(bool* target) : m_target(target) {}
-    void operator()() const { *m_target = (N != 0); }
-    bool* m_target;
-};
-
-/// A block of at least `size` bytes for the shared state of a sent task, aligned as operator new
-/// aligns. Blocks that workers give back are handed out again, so that posting threads need
-/// not take the heap lock that the workers' frees hold. Throws std::bad_alloc. Thread-safe.
-ORVANE_API void* AllocateTaskBlock(std::size_t size);
-/// Gives back a block of `AllocateTaskBlock(size)`, on any thread. Throws nothing. Thread-safe.
-ORVANE_API void DeallocateTaskBlock(void* block, std::size_t size) noexcept;
-
-/// The allocator of the tasks' shared states over `AllocateTaskBlock`. Stateless; all compare
-/// equal. Thread-safe.
-template <class T>
-struct TaskAllocator
-{
-    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned task state");
-    using value_type = T;
-    template <class U>
-    struct rebind
-    {
-        using other = TaskAllocator<U>;
-    };
-    TaskAllocator() noexcept = default;
-    template <class U>
-    TaskAllocator(const TaskAllocator<U>&) noexcept
-    {
-    }
-    T* allocate(std::size_t n)
-    {
-        if (n > SIZE_MAX / sizeof(T))
-            throw std::bad_alloc();
-        return static_cast<T*>(AllocateTaskBlock(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { DeallocateTaskBlock(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const TaskAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const TaskAllocator<U>&) const noexcept
-    {
-        return false;
-    }
-};
-} // namespace Detail
 
 /// Runs the functions handed to `Send` one at a time, in the order sent, on its own worker thread.
 /// The destructor runs everything sent before it, then joins the worker.
@@ -90,8 +32,7 @@ public:
     template <typename F>
     boost::future<void> Send(F f)
     {
-        boost::packaged_task<void()> task(boost::allocator_arg, Detail::TaskAllocator<char>(),
-                                          std::move(f));
+        boost::packaged_task<void()> task(std::move(f));
         boost::future<void> result = task.get_future();
         m_queue.Push(FunctionWrapper(std::move(task)));
         return result;

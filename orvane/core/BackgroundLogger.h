@@ -1,6 +1,7 @@
 // BackgroundLogger: the session log's channel handler, which hands each line to a worker thread.
 #pragma once
 
+#include "orvane/Export.h"
 #include "orvane/core/ActiveObject.h"
 #include "orvane/core/NotificationChannelLogHandler.h"
 #include "orvane/core/NotificationChannelLogItem.h"
@@ -8,14 +9,15 @@
 #include "orvane/platform/Time.h"
 
 #include <atomic>
-#include <cstdio>
-#include <exception>
-#include <ostream>
-#include <string>
-#include <utility>
+#include <memory>
 
 namespace Orvane::Utility::Logging
 {
+
+namespace Internal
+{
+class SessionLogQueue;
+} // namespace Internal
 
 /// Turns a channel message into the log item of one session-log line, stamped with the wall
 /// clock now and the simulation times it holds (current, then elapsed; seconds).
@@ -61,36 +63,34 @@ private:
     std::atomic<double> m_elapsed;
 };
 
-/// The session log's handler: formats each message on the posting thread and has its worker
-/// append the line to the file and flush it. Destruction unbinds, writes every line already
-/// queued, joins the worker and then lets go of its share of the file.
-/// Thread safety: handlers on any posting threads; Bind, Unbind, the times and destruction from
-/// the owner's thread.
+/// The session log's handler: stamps each message on the posting thread (wall clock, date and
+/// time fields, simulation times) and queues it; its active object's worker makes the line,
+/// appends it to the file and flushes it, in the order the posts reached the queue. A post
+/// never waits for the file, and allocates nothing once the log runs unless the worker has
+/// fallen behind by more than half a megabyte or the message exceeds 64 KiB.
+/// The simulation times are one pair, kept in the policy: `UpdateSimulationTimes` (from the
+/// handler base) and `GetPolicy().SetSimulationTimes` set the same times.
+/// Destruction unbinds, writes every line already queued, joins the worker and then lets go of
+/// its share of the file. A line that cannot be written marks the stream and later lines are
+/// skipped; the first such failure is reported on stderr and posted on the error channel.
+/// The library holds the one instance, over `CSyncCSVLogger` and
+/// `NotificationChannelMessageConversionPolicy`.
+/// Throws from the constructor what starting the worker throws (`boost::thread_resource_error`,
+/// std::bad_alloc). Thread safety: handlers on any posting threads; Bind, Unbind, the times and
+/// destruction from the owner's thread.
 template <class Writer, class ConversionPolicy>
-struct BackgroundLogger
+struct ORVANE_API BackgroundLogger
     : public CNotificationChannelLogHandler<BackgroundLogger<Writer, ConversionPolicy>>
 {
-    BackgroundLogger(const Writer& writer, const ConversionPolicy& policy)
-        : m_writer(writer), m_policy(policy)
-    {
-    }
+    BackgroundLogger(const Writer& writer, const ConversionPolicy& policy);
     BackgroundLogger(const BackgroundLogger&) = delete;
     BackgroundLogger& operator=(const BackgroundLogger&) = delete;
+    ~BackgroundLogger() override;
 
-    // Unbind here, not in the base: a handler call still running must finish while the active
-    // object and the writer exist.
-    ~BackgroundLogger() override { this->Unbind(); }
-
-    /// The handler of message class M: stamps the item and its date and time fields here and
-    /// queues it; never waits for the file.
+    /// The handler of message class M: stamps the message and queues it; never waits for the
+    /// file. Throws std::bad_alloc when no memory can be had for the line.
     template <class M>
-    void LogItem(const M& message)
-    {
-        LogItemAction action{&m_writer, m_policy.Stamp(message), {}};
-        FormatLogDateTime(action.item.GetWallClockTime(), action.dateTime);
-        // The future is dropped: the poster never waits for the write.
-        m_activeObject.Send(std::move(action));
-    }
+    void LogItem(const M& message);
 
     template <class M>
     static auto HandlerFor(const M*)
@@ -100,41 +100,26 @@ struct BackgroundLogger
 
     ConversionPolicy& GetPolicy() { return m_policy; }
 
-    /// The task of one line, run on the worker. The date and time fields come stamped from the
-    /// posting thread (its locale); the rest of the line depends on no locale, so making it here
-    /// gives the same bytes and keeps the poster's share of the work small.
-    struct LogItemAction
+    /// The handler base's times are the policy's.
+    void StoreSimulationTimes(double current, double elapsed)
     {
-        void operator()() const
-        {
-            std::ostream& stream = writer->GetStream();
-            if (stream.fail())
-                return; // a failed write marked the stream; later lines are skipped
-            try
-            {
-                std::string line;
-                AppendLogItemCsvLine(line, item, dateTime);
-                stream << line << std::endl;
-                // A stream write fails without throwing (a full disk, say): say so once, since
-                // every later line is skipped.
-                if (stream.fail())
-                    std::fputs("Session log: writing a line failed; later lines are skipped\n",
-                               stderr);
-            }
-            catch (const std::exception& e)
-            {
-                stream.setstate(std::ios::badbit);
-                std::fprintf(stderr, "Session log: writing a line failed: %s\n", e.what());
-            }
-        }
-        const Writer* writer;
-        CNotificationChannelLogItem item;
-        LogDateTimeText dateTime;
-    };
+        m_policy.SetSimulationTimes(current, elapsed);
+    }
+    double LoadSimulationCurrentTime() const { return m_policy.GetSimulationCurrentTime(); }
+    double LoadSimulationElapsedTime() const { return m_policy.GetSimulationElapsedTime(); }
 
     Writer m_writer;
     ConversionPolicy m_policy;
+
+private:
+    // Declared before the active object, so it outlives the worker that drains it.
+    std::unique_ptr<Internal::SessionLogQueue> m_queue;
+
+public:
     Orvane::Utility::Thread::ActiveObject m_activeObject;
 };
+
+extern template struct ORVANE_API
+    BackgroundLogger<CSyncCSVLogger, NotificationChannelMessageConversionPolicy>;
 
 } // namespace Orvane::Utility::Logging

@@ -17,22 +17,14 @@
 namespace Orvane::Utility::Logging
 {
 
-namespace Detail
-{
-// Lets Unbind wait for handler calls already running on posting threads: disconnecting a
-// signals2 slot does not wait for a call in progress, and the log behind it may be destroyed
-// right after Unbind returns.
-struct LogHandlerGate
-{
-    std::shared_mutex mutex;
-    bool open = true;
-};
-} // namespace Detail
-
 /// The base of a log that receives the information, error and warning channels. T derives from
 /// it and provides, for each of the three message classes M, a static `HandlerFor(const M*)`
 /// giving the member function (taking `const M&`) that handles M on the posting thread.
 /// A derived destructor must call `Unbind` before its own members go.
+/// The simulation times live in the base unless T declares its own `StoreSimulationTimes`,
+/// `LoadSimulationCurrentTime` and `LoadSimulationElapsedTime`, which the base then uses.
+/// A copy starts unbound: the subscriptions stay with the handler they call, so destroying the
+/// copy leaves the original receiving. Copying and assignment take the times only.
 /// Throws from `Bind`: std::logic_error "Dead Reference Detected" when the notification manager
 /// was destroyed at exit (the handler stays unbound).
 /// Thread safety: Bind, Unbind and UpdateSimulationTimes from one owner thread; the handlers
@@ -44,24 +36,19 @@ class CNotificationChannelLogHandler
 public:
     CNotificationChannelLogHandler() = default;
 
-    /// Shares the subscriptions of `other` (whose slots still call `other`), the flag and times.
+    /// An unbound handler with the times of `other`.
     CNotificationChannelLogHandler(const CNotificationChannelLogHandler& other)
-        : m_infoConnection(other.m_infoConnection), m_errorConnection(other.m_errorConnection),
-          m_warningConnection(other.m_warningConnection), m_bound(other.m_bound),
-          m_simulationCurrentTime(other.m_simulationCurrentTime.load()),
-          m_simulationElapsedTime(other.m_simulationElapsedTime.load()), m_gate(other.m_gate)
+        : m_simulationCurrentTime(other.GetSimulationCurrentTime()),
+          m_simulationElapsedTime(other.GetSimulationElapsedTime())
     {
     }
 
+    /// Takes the times of `other`; this handler's own binding stays as it is.
     CNotificationChannelLogHandler& operator=(const CNotificationChannelLogHandler& other)
     {
-        m_infoConnection = other.m_infoConnection;
-        m_errorConnection = other.m_errorConnection;
-        m_warningConnection = other.m_warningConnection;
-        m_bound = other.m_bound;
-        m_simulationCurrentTime = other.m_simulationCurrentTime.load();
-        m_simulationElapsedTime = other.m_simulationElapsedTime.load();
-        m_gate = other.m_gate;
+        if (this != &other)
+            UpdateSimulationTimes(other.GetSimulationCurrentTime(),
+                                  other.GetSimulationElapsedTime());
         return *this;
     }
 
@@ -81,7 +68,7 @@ public:
             CNotificationChannelManager::ChannelError);
         auto warning = manager.GetChannel<CNotificationChannelMessageWarning>(
             CNotificationChannelManager::ChannelWarning);
-        auto gate = boost::make_shared<Detail::LogHandlerGate>();
+        auto gate = boost::make_shared<Gate>();
         T* self = static_cast<T*>(this);
         boost::signals2::connection connections[3];
         try
@@ -129,14 +116,37 @@ public:
     /// The simulation times (seconds) that later items are stamped with.
     void UpdateSimulationTimes(double current, double elapsed)
     {
+        static_cast<T*>(this)->StoreSimulationTimes(current, elapsed);
+    }
+
+    double GetSimulationCurrentTime() const
+    {
+        return static_cast<const T*>(this)->LoadSimulationCurrentTime();
+    }
+    double GetSimulationElapsedTime() const
+    {
+        return static_cast<const T*>(this)->LoadSimulationElapsedTime();
+    }
+
+    /// The base's own store of the times, used unless T declares its own.
+    void StoreSimulationTimes(double current, double elapsed)
+    {
         m_simulationCurrentTime.store(current);
         m_simulationElapsedTime.store(elapsed);
     }
-
-    double GetSimulationCurrentTime() const { return m_simulationCurrentTime.load(); }
-    double GetSimulationElapsedTime() const { return m_simulationElapsedTime.load(); }
+    double LoadSimulationCurrentTime() const { return m_simulationCurrentTime.load(); }
+    double LoadSimulationElapsedTime() const { return m_simulationElapsedTime.load(); }
 
 private:
+    // Lets Unbind wait for handler calls already running on posting threads: disconnecting a
+    // signals2 slot does not wait for a call in progress, and the log behind it may be destroyed
+    // right after Unbind returns.
+    struct Gate
+    {
+        std::shared_mutex mutex;
+        bool open = true;
+    };
+
     template <class M>
     struct GatedSlot
     {
@@ -146,7 +156,7 @@ private:
             if (gate->open)
                 (self->*T::HandlerFor(static_cast<const M*>(nullptr)))(message);
         }
-        boost::shared_ptr<Detail::LogHandlerGate> gate;
+        boost::shared_ptr<Gate> gate;
         T* self;
     };
 
@@ -154,7 +164,7 @@ private:
     static boost::signals2::connection Connect(
         const boost::shared_ptr<
             Orvane::Utility::Notification::CNotificationChannelManager::ChannelSignal<M>>& signal,
-        const boost::shared_ptr<Detail::LogHandlerGate>& gate, T* self)
+        const boost::shared_ptr<Gate>& gate, T* self)
     {
         // A host may have registered an empty channel; there is nothing to listen to then.
         if (!signal)
@@ -168,7 +178,7 @@ private:
     bool m_bound = false;
     std::atomic<double> m_simulationCurrentTime{0.0};
     std::atomic<double> m_simulationElapsedTime{0.0};
-    boost::shared_ptr<Detail::LogHandlerGate> m_gate;
+    boost::shared_ptr<Gate> m_gate;
 };
 
 } // namespace Orvane::Utility::Logging

@@ -6,8 +6,12 @@
 
 #include <boost/any.hpp>
 #include <boost/make_shared.hpp>
-#include <loki/Singleton.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <ostream>
 
 namespace Orvane::Utility::Logging
@@ -15,10 +19,28 @@ namespace Orvane::Utility::Logging
 
 namespace
 {
-// Phoenix lifetime: destroyed at exit (draining the log); a use after that makes a new one that
-// lives to the end of the process. Defined here so the library holds the one instance.
-using SessionLoggerHolder =
-    Loki::SingletonHolder<CSessionLogger, Loki::CreateUsingNew, Loki::PhoenixSingleton>;
+// The process's logger, published for lock-free reads once made. Defined here so the library
+// holds the one instance.
+std::atomic<CSessionLogger*> g_instance{nullptr};
+
+std::mutex& CreationMutex()
+{
+    // Never destroyed: a use at exit, after the statics of this library are gone, still locks.
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Registered with every logger made, so that one made again after the first was destroyed at
+// exit (by an exit handler, say) is destroyed too and its worker writes what was posted to it.
+void DestroyInstance()
+{
+    CSessionLogger* logger = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(CreationMutex());
+        logger = g_instance.exchange(nullptr, std::memory_order_acq_rel);
+    }
+    delete logger; // drains its log; a later GetInstance makes a new one meanwhile
+}
 } // namespace
 
 CSessionLogger::CSessionLogger() = default;
@@ -34,7 +56,18 @@ CSessionLogger::~CSessionLogger()
 
 CSessionLogger& CSessionLogger::GetInstance()
 {
-    return SessionLoggerHolder::Instance();
+    if (CSessionLogger* logger = g_instance.load(std::memory_order_acquire))
+        return *logger;
+    std::lock_guard<std::mutex> lock(CreationMutex());
+    if (CSessionLogger* logger = g_instance.load(std::memory_order_acquire))
+        return *logger;
+    std::unique_ptr<CSessionLogger> logger(new CSessionLogger);
+    // atexit also serves a logger made while the process exits: glibc runs a routine
+    // registered from an exit routine after the one that registered it.
+    if (std::atexit(&DestroyInstance) != 0)
+        throw std::bad_alloc();
+    g_instance.store(logger.get(), std::memory_order_release);
+    return *logger.release();
 }
 
 bool CSessionLogger::Exists() const
@@ -100,7 +133,7 @@ void CSessionLogger::CloseNotificationChannelLogging()
 void CSessionLogger::LoggingUpdateSimulationTimes(double current, double elapsed)
 {
     if (m_backgroundLogger)
-        m_backgroundLogger->GetPolicy().SetSimulationTimes(current, elapsed);
+        m_backgroundLogger->UpdateSimulationTimes(current, elapsed);
 }
 
 void CSessionLogger::ReportLogCreationError() const
@@ -109,7 +142,7 @@ void CSessionLogger::ReportLogCreationError() const
     const std::string text = "Session logging error: unable to create log file '" + m_path + "'";
     CNotificationChannelManager::ProcessMessage(
         std::string(), text, NotificationChannelErrorLevels::Info, MessageFormatAlert,
-        boost::any(0), __LINE__, __FILE__,
+        boost::any(0), __LINE__, "sessionloggingsingleton",
         "Orvane::Utility::Logging::CSessionLogger::ReportLogCreationError");
 }
 

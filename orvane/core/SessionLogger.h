@@ -32,7 +32,10 @@ public:
     virtual ~CSessionLogger();
 
     /// The process's session logger, created on first use and destroyed at exit (draining its
-    /// log); used after that, a new one is created that lives to the end of the process.
+    /// log); used after that (from an exit routine, say), a new one is created, which is
+    /// destroyed in turn once that routine has returned, so its lines are written too.
+    /// Thread-safe: threads that use it first at the same moment get the same logger.
+    /// Throws std::bad_alloc when it cannot be made.
     static CSessionLogger& GetInstance();
 
     /// True while a log is open (bound or not).
@@ -52,10 +55,12 @@ public:
     void CloseNotificationChannelLogging();
 
     /// The simulation times (seconds) of the lines made from now on; ignored when no log is open.
+    /// The same pair as the background logger's `UpdateSimulationTimes` sets.
     void LoggingUpdateSimulationTimes(double current, double elapsed);
 
     /// Posts "Session logging error: unable to create log file '<path>'" on the information
-    /// channel (format 2). Throws what the notification manager or its handlers throw.
+    /// channel (format 2, source file "sessionloggingsingleton"). Throws what the notification
+    /// manager or its handlers throw.
     void ReportLogCreationError() const;
 
 private:

@@ -2,6 +2,7 @@
 #include "orvane/core/SyncCSVLogger.h"
 
 #include "orvane/core/StandardException.h"
+#include "orvane/core/internal/SessionLogLine.h"
 
 #include <boost/make_shared.hpp>
 
@@ -37,14 +38,21 @@ const char* LevelText(CNotificationChannelLogItem::Level level)
 
 // RFC 4180: a double quote inside a quoted field is written twice, so no message can end its
 // field early and forge the fields after it. Commas and line breaks are safe inside the quotes.
-void AppendQuoted(std::string& line, const std::string& text)
+void AppendQuoted(std::string& line, const char* text, std::size_t length)
 {
     line += '"';
-    for (char c : text)
+    const char* end = text + length;
+    while (text != end)
     {
-        if (c == '"')
-            line += '"';
-        line += c;
+        const char* quote = static_cast<const char*>(std::memchr(text, '"', end - text));
+        if (quote == nullptr)
+        {
+            line.append(text, end);
+            break;
+        }
+        line.append(text, quote + 1);
+        line += '"';
+        text = quote + 1;
     }
     line += '"';
 }
@@ -53,24 +61,38 @@ void AppendQuoted(std::string& line, const std::string& text)
 
 std::string FormatLogSimulationTime(double seconds)
 {
-    // Round to hundredths before splitting, so 59.999 s reads one minute, not "00:00:60.00".
-    constexpr std::uint64_t kMaxHundredths = 4294967295ull * 100 + 99;
-    std::uint64_t hundredths = 0;
-    if (seconds > 0.0) // false for negative times and NaN
+    std::uint64_t whole = 0;
+    unsigned hundredths = 0;
+    if (seconds >= 4294967296.0)
     {
-        const double scaled = std::round(seconds * 100.0);
-        hundredths = scaled >= static_cast<double>(kMaxHundredths)
-                         ? kMaxHundredths
-                         : static_cast<std::uint64_t>(scaled);
+        whole = 4294967295u;
+        hundredths = 99;
     }
-    const std::uint64_t whole = hundredths / 100;
+    else if (seconds > 0.0) // false for negative times and NaN
+    {
+        whole = static_cast<std::uint64_t>(seconds);
+        // Exact: the fraction of a double below 2^32 needs no more bits than the double has.
+        const double fraction = seconds - static_cast<double>(whole);
+        // printf rounds the seconds field from the exact binary value (a tie to the even
+        // hundredth); adding whole seconds changes no decimal of the fraction, so rounding the
+        // fraction alone gives the same digits. A fraction that rounds to 1.00 carries.
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%.2f", fraction);
+        if (digits[0] == '1')
+            ++whole;
+        else
+            hundredths = static_cast<unsigned>((digits[2] - '0') * 10 + (digits[3] - '0'));
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%02u,%02u:%02u:%02u.%02u",
                   static_cast<unsigned>(whole / 86400), static_cast<unsigned>(whole % 86400 / 3600),
                   static_cast<unsigned>(whole % 3600 / 60), static_cast<unsigned>(whole % 60),
-                  static_cast<unsigned>(hundredths % 100));
+                  hundredths);
     return text;
 }
+
+namespace Internal
+{
 
 namespace
 {
@@ -159,27 +181,33 @@ void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
     out.length = cache.text.length;
 }
 
-void AppendLogItemCsvLine(std::string& line, const CNotificationChannelLogItem& item,
-                          const LogDateTimeText& dateTime)
+void AppendLogLine(std::string& line, const char* dateTime, std::size_t dateTimeLength,
+                   double current, double elapsed, CNotificationChannelLogItem::Level level,
+                   const char* message, std::size_t messageLength)
 {
-    line.reserve(line.size() + dateTime.length + 80 + item.GetMessage().size());
-    line.append(dateTime.text, dateTime.length);
+    line.reserve(line.size() + dateTimeLength + 80 + messageLength);
+    line.append(dateTime, dateTimeLength);
     line += ",\"";
-    line += FormatLogSimulationTime(item.GetSimulationCurrentTimeSeconds());
+    line += FormatLogSimulationTime(current);
     line += "\",\"";
-    line += FormatLogSimulationTime(item.GetSimulationElapsedTimeSeconds());
+    line += FormatLogSimulationTime(elapsed);
     line += "\",\"";
-    line += LevelText(item.GetLevel());
+    line += LevelText(level);
     line += "\",";
-    AppendQuoted(line, item.GetMessage());
+    AppendQuoted(line, message, messageLength);
 }
+
+} // namespace Internal
 
 std::string FormatLogItemCsvLine(const CNotificationChannelLogItem& item)
 {
-    LogDateTimeText dateTime;
-    LocalDateTime(item.GetWallClockTime(), dateTime);
+    Internal::LogDateTimeText dateTime;
+    Internal::FormatLogDateTime(item.GetWallClockTime(), dateTime);
     std::string line;
-    AppendLogItemCsvLine(line, item, dateTime);
+    Internal::AppendLogLine(line, dateTime.text, dateTime.length,
+                            item.GetSimulationCurrentTimeSeconds(),
+                            item.GetSimulationElapsedTimeSeconds(), item.GetLevel(),
+                            item.GetMessage().data(), item.GetMessage().size());
     return line;
 }
 

@@ -205,47 +205,6 @@ TEST(BlockingQueueTest, SeveralProducersAllWake)
     }
 }
 
-TEST(TaskBlockTest, BlocksInUseNeverOverlapWhileOneThreadGivesBackWhatOthersTake)
-{
-    // Posters take blocks and fill them; a worker checks and gives them back, as with the
-    // tasks' states. A block handed out twice at once shows up as a foreign fill.
-    using namespace Orvane::Utility::Thread::Detail;
-    constexpr int kPosters = 4, kEach = 20000;
-    const std::size_t sizes[] = {1, 2, 64, 65, 500, 1024, 1025, 5000};
-    BlockingQueue<std::pair<unsigned char*, std::size_t>> handed(UINT64_MAX);
-    std::atomic<int> foreign{0};
-    std::thread worker(
-        [&]
-        {
-            for (int i = 0; i < kPosters * kEach; ++i)
-            {
-                auto [block, size] = handed.Pull();
-                const unsigned char fill = block[0];
-                for (std::size_t b = 1; b < size; ++b)
-                    if (block[b] != fill)
-                        ++foreign;
-                DeallocateTaskBlock(block, size);
-            }
-        });
-    std::vector<std::thread> posters;
-    for (int t = 0; t < kPosters; ++t)
-        posters.emplace_back(
-            [&, t]
-            {
-                for (int i = 0; i < kEach; ++i)
-                {
-                    const std::size_t size = sizes[i % 8];
-                    auto* block = static_cast<unsigned char*>(AllocateTaskBlock(size));
-                    std::memset(block, (t * kEach + i) & 0xFF, size);
-                    handed.Push({block, size});
-                }
-            });
-    for (auto& p : posters)
-        p.join();
-    worker.join();
-    EXPECT_EQ(foreign.load(), 0);
-}
-
 TEST(FunctionWrapperTest, HoldsAMoveOnlyCallable)
 {
     auto value = std::make_unique<int>(0);

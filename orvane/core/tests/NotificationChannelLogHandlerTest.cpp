@@ -31,12 +31,14 @@ struct Counts
 class CountingHandler : public CNotificationChannelLogHandler<CountingHandler>
 {
 public:
-    explicit CountingHandler(Counts& counts) : m_counts(counts) {}
+    explicit CountingHandler(Counts& counts) : m_counts(&counts) {}
+    CountingHandler(const CountingHandler&) = default;
+    CountingHandler& operator=(const CountingHandler&) = default;
     ~CountingHandler() override { Unbind(); }
 
-    void OnInfo(const CNotificationChannelMessageInfo&) { ++m_counts.info; }
-    void OnError(const CNotificationChannelMessageError&) { ++m_counts.error; }
-    void OnWarning(const CNotificationChannelMessageWarning&) { ++m_counts.warning; }
+    void OnInfo(const CNotificationChannelMessageInfo&) { ++m_counts->info; }
+    void OnError(const CNotificationChannelMessageError&) { ++m_counts->error; }
+    void OnWarning(const CNotificationChannelMessageWarning&) { ++m_counts->warning; }
 
     static auto HandlerFor(const CNotificationChannelMessageInfo*)
     {
@@ -52,7 +54,7 @@ public:
     }
 
 private:
-    Counts& m_counts;
+    Counts* m_counts;
 };
 
 void PostAllThree()
@@ -140,6 +142,47 @@ TEST(NotificationChannelLogHandlerTest, TimesStartAtZeroAndUpdate)
     handler.UpdateSimulationTimes(10.0, 4.0);
     EXPECT_EQ(handler.GetSimulationCurrentTime(), 10.0);
     EXPECT_EQ(handler.GetSimulationElapsedTime(), 4.0);
+}
+
+TEST(NotificationChannelLogHandlerTest, ACopyStartsUnboundAndItsEndLeavesTheOriginalReceiving)
+{
+    Counts counts;
+    CountingHandler original(counts);
+    original.Bind();
+    original.UpdateSimulationTimes(5.0, 6.0);
+    {
+        CountingHandler copy(original);
+        EXPECT_FALSE(copy.IsBound());
+        EXPECT_EQ(copy.GetSimulationCurrentTime(), 5.0);
+        EXPECT_EQ(copy.GetSimulationElapsedTime(), 6.0);
+        PostAllThree(); // reaches the original only
+        EXPECT_EQ(counts.Total(), 3);
+    }
+    EXPECT_TRUE(original.IsBound());
+    PostAllThree();
+    EXPECT_EQ(counts.Total(), 6);
+}
+
+TEST(NotificationChannelLogHandlerTest, AssignmentTakesTheTimesAndKeepsEachBinding)
+{
+    Counts boundCounts, unboundCounts;
+    CountingHandler bound(boundCounts);
+    CountingHandler unbound(unboundCounts);
+    bound.Bind();
+    bound.UpdateSimulationTimes(1.5, 2.5);
+    {
+        CountingHandler target(unboundCounts);
+        target = bound; // target is unbound and stays so
+        EXPECT_FALSE(target.IsBound());
+        EXPECT_EQ(target.GetSimulationCurrentTime(), 1.5);
+        EXPECT_EQ(target.GetSimulationElapsedTime(), 2.5);
+    }
+    unbound.Bind();
+    bound = unbound; // bound keeps its own subscriptions
+    EXPECT_TRUE(bound.IsBound());
+    EXPECT_EQ(bound.GetSimulationCurrentTime(), 0.0);
+    PostAllThree();
+    EXPECT_EQ(unboundCounts.Total(), 6); // the copied pointer counts there too: both call it
 }
 
 TEST(NotificationChannelLogHandlerTest, UnbindAndDestroyWhileOthersPost)

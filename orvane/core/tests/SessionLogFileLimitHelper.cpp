@@ -1,5 +1,6 @@
 // Opens a session log under a file-size limit and posts more lines than fit; the worker's first
-// failed write is reported on stderr. Usage: SessionLogFileLimitHelper <log path> <limit bytes>
+// failed write is reported on stderr and on the error channel; the helper prints how many error
+// messages carried that report. Usage: SessionLogFileLimitHelper <log path> <limit bytes>
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/SessionLogger.h"
 
@@ -24,6 +25,17 @@ int main(int argc, char** argv)
     const rlimit limit{std::strtoul(argv[2], nullptr, 10), RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
         return 3;
+    int reports = 0;
+    auto connection =
+        CNotificationChannelManager::GetInstance()
+            .GetChannel<CNotificationChannelMessageError>(CNotificationChannelManager::ChannelError)
+            ->connect(
+                [&reports](const CNotificationChannelMessageError& message)
+                {
+                    if (message.GetText() ==
+                        "Session log: writing a line failed; later lines are skipped")
+                        ++reports;
+                });
     Orvane::Utility::Logging::CSessionLogger logger;
     if (!logger.ResetNotificationChannelLogger(argv[1], true))
         return 4;
@@ -32,5 +44,7 @@ int main(int argc, char** argv)
             std::string(), "line " + std::to_string(i), NotificationChannelErrorLevels::Info,
             MessageFormatText, boost::any(0), __LINE__, __FILE__, "main");
     logger.CloseNotificationChannelLogging();
+    connection.disconnect();
+    std::printf("error channel reports: %d\n", reports);
     return 0;
 }

@@ -89,11 +89,13 @@ TEST_F(FormatTest, LineOfAnItem)
     }
 }
 
+// The date and time fields of a line stamped at `seconds`: the line's text up to the third field.
 std::string DateTimeOf(std::int64_t seconds)
 {
-    LogDateTimeText text;
-    FormatLogDateTime(ATL::CTime(seconds), text);
-    return std::string(text.text, text.length);
+    const std::string line = FormatLogItemCsvLine(
+        CNotificationChannelLogItem("", Level::Info, ATL::CTime(seconds), 0, 0));
+    const std::size_t end = line.find(",\"00,");
+    return end == std::string::npos ? line : line.substr(0, end);
 }
 
 using DateTimeTest = UtcTest;
@@ -156,18 +158,30 @@ TEST_F(DateTimeTest, EachThreadKeepsItsOwnText)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST_F(DateTimeTest, LineFromStampedFieldsEqualsTheItemsLine)
+TEST_F(DateTimeTest, LineInTheFileEqualsTheItemsLine)
 {
-    const CNotificationChannelLogItem item("m \"q\"", Level::Warning, ATL::CTime(1709210096),
-                                           59.999, 3725.5);
-    LogDateTimeText dateTime;
-    FormatLogDateTime(item.GetWallClockTime(), dateTime);
-    std::string line = "kept:";
-    AppendLogItemCsvLine(line, item, dateTime);
-    EXPECT_EQ(line, "kept:" + FormatLogItemCsvLine(item));
-    EXPECT_EQ(
-        line,
-        R"(kept:"02/29/24","12:34:56","00,00:01:00.00","00,01:02:05.50","Warning","m ""q""")");
+    // The poster stamps the date and time, the worker makes the rest: together they give the
+    // bytes of the item's own line.
+    TempDir dir;
+    const std::string path = dir.File("halves.csv");
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    logger.LoggingUpdateSimulationTimes(59.999, 3725.5);
+    const std::time_t before = std::time(nullptr);
+    Orvane::Test::Post(Level::Warning, "m \"q\"");
+    const std::time_t after = std::time(nullptr);
+    logger.CloseNotificationChannelLogging();
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 3u);
+    bool matched = false;
+    for (std::time_t t = before; t <= after; ++t)
+        matched =
+            matched || lines[2] == FormatLogItemCsvLine(CNotificationChannelLogItem(
+                                       "m \"q\"", Level::Warning, ATL::CTime(t), 59.999, 3725.5));
+    EXPECT_TRUE(matched) << lines[2];
+    EXPECT_NE(lines[2].find(R"(,"00,00:01:00.00","00,01:02:05.50","Warning","m ""q""")"),
+              std::string::npos)
+        << lines[2];
 }
 
 TEST(SimulationTimeTest, Texts)
@@ -187,6 +201,15 @@ TEST(SimulationTimeTest, Texts)
         {"negative clamps to zero", -5, "00,00:00:00.00"},
         {"NaN gives zero", std::nan(""), "00,00:00:00.00"},
         {"capped at 2^32 s", 1e12, "49710,06:28:15.99"},
+        // Exact ties in binary round to the even hundredth, as printf does.
+        {"tie 0.125 to even", 0.125, "00,00:00:00.12"},
+        {"tie 0.625 to even", 0.625, "00,00:00:00.62"},
+        {"tie 10.625 to even", 10.625, "00,00:00:10.62"},
+        {"tie 3600.125 to even", 3600.125, "00,01:00:00.12"},
+        {"tie 0.375 to even", 0.375, "00,00:00:00.38"},
+        {"0.005 is below the tie in binary", 0.005, "00,00:00:00.01"},
+        {"59.995 carries as printf rounds it", 59.995, "00,00:00:59.99"},
+        {"day boundary carry", 86399.996, "01,00:00:00.00"},
     };
     for (const Case& c : cases)
     {
@@ -385,6 +408,7 @@ TEST(SessionLoggerTest, AWriteFailureOnTheWorkerIsReportedOnceAndLaterLinesSkipp
                                                   path, std::to_string(kHeader.size() + 40)});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "Session log: writing a line failed; later lines are skipped\n");
+    EXPECT_EQ(result.out, "error channel reports: 1\n");
     const std::string text = ReadFile(path);
     EXPECT_EQ(text.compare(0, kHeader.size() + 2, kHeader + "\n\n"), 0);
     EXPECT_LE(text.size(), kHeader.size() + 40);
@@ -447,6 +471,90 @@ TEST(SessionLoggerTest, ProcessExitDrainsAnOpenLog)
 TEST(SessionLoggerTest, TheInstanceIsOneForTheProcess)
 {
     EXPECT_EQ(&CSessionLogger::GetInstance(), &CSessionLogger::GetInstance());
+}
+
+TEST(SessionLoggerTest, EightThreadsUsingTheInstanceFirstGetOne)
+{
+    for (int run = 0; run < 20; ++run)
+    {
+        const auto result =
+            Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/SessionLogFirstUseHelper"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        ASSERT_EQ(result.out, "one\n") << "run " << run;
+    }
+}
+
+TEST(SessionLoggerTest, ALogOpenedAgainAtExitIsWritten)
+{
+    TempDir dir;
+    const std::string path = dir.File("late.csv");
+    const auto result =
+        Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/SessionLogReopenAtExitHelper", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 1002u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NE(lines[2 + i].find("\"late " + std::to_string(i) + "\""), std::string::npos)
+            << lines[2 + i];
+}
+
+TEST(BackgroundLoggerTest, TheHandlersTimesAndThePolicysAreOnePair)
+{
+    using Logger = CSessionLogger::BackgroundLoggerType;
+    TempDir dir;
+    const std::string path = dir.File("pair.csv");
+    {
+        CSyncCSVLogger writer(path);
+        Logger logger(writer, NotificationChannelMessageConversionPolicy(1.0, 2.0));
+        EXPECT_EQ(logger.GetSimulationCurrentTime(), 1.0);
+        EXPECT_EQ(logger.GetSimulationElapsedTime(), 2.0);
+        logger.UpdateSimulationTimes(3.0, 4.0);
+        EXPECT_EQ(logger.GetPolicy().GetSimulationCurrentTime(), 3.0);
+        EXPECT_EQ(logger.GetPolicy().GetSimulationElapsedTime(), 4.0);
+        logger.Bind();
+        Orvane::Test::PostInfo("after the handler's update");
+        logger.GetPolicy().SetSimulationTimes(61.0, 3600.0);
+        EXPECT_EQ(logger.GetSimulationCurrentTime(), 61.0);
+        EXPECT_EQ(logger.GetSimulationElapsedTime(), 3600.0);
+        Orvane::Test::PostInfo("after the policy's update");
+    }
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(
+        lines[0].find(R"(,"00,00:00:03.00","00,00:00:04.00","Info","after the handler's update")"),
+        std::string::npos)
+        << lines[0];
+    EXPECT_NE(
+        lines[1].find(R"(,"00,00:01:01.00","00,01:00:00.00","Info","after the policy's update")"),
+        std::string::npos)
+        << lines[1];
+}
+
+TEST(BackgroundLoggerTest, LongAndEmptyMessagesKeepTheirOrderAndBytes)
+{
+    // Texts around and beyond the size of the queue's chunks, between short ones.
+    TempDir dir;
+    const std::string path = dir.File("sizes.csv");
+    const std::vector<std::size_t> sizes = {0, 1, 200, 201, 65000, 65536, 70000, 3, 300000, 5};
+    {
+        CSessionLogger logger;
+        ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            Orvane::Test::PostInfo(std::string(sizes[i], static_cast<char>('a' + i)));
+        logger.CloseNotificationChannelLogging();
+    }
+    const auto lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 2 + sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+    {
+        const std::string expected =
+            ",\"Info\",\"" + std::string(sizes[i], static_cast<char>('a' + i)) + "\"";
+        ASSERT_GE(lines[2 + i].size(), expected.size());
+        EXPECT_EQ(
+            lines[2 + i].compare(lines[2 + i].size() - expected.size(), expected.size(), expected),
+            0)
+            << "message " << i;
+    }
 }
 
 } // namespace
