@@ -1,18 +1,22 @@
-// Session log: poster-side cost of a logged post against fprintf + fflush on the posting thread,
-// and the worker's write-and-flush throughput in lines per second.
+// Session log: the poster's cost of a logged post against two peers measured in the same run:
+// fprintf + fflush on the posting thread, and spdlog's asynchronous file logger.
 //
-// Baseline: each posting thread writes the same line with fprintf and fflush on one shared FILE,
-// as a logger without a worker would; measured in this process for the same number of threads,
-// the median of five rounds. Both sides time the posting thread's wall clock per post.
-// "x_faster_than_fprintf_fflush" is the baseline's time per line over the logged post's (target:
-// at least 5). Three ways of posting are timed:
-// - Burst: every thread posts all its lines at once. The worker (one write and flush per line)
-//   falls behind, so the queue and the heap grow for the whole run and the poster pays for the
-//   fresh memory.
-// - WorkerBusy: blocks of 64 posts while the worker is busy, each followed by an untimed drain.
-// - WorkerAsleep: single posts, each waking the worker, which has written everything before.
-//   Its floor is NotifySleepingThread: what one std::condition_variable notify of a thread that
-//   sleeps on it costs the notifying thread on this machine, with nothing else done.
+// Every side writes the same 59-character message as one line of a file and flushes each line:
+// - Session: a post through the message entry (error level) with the session log open and bound;
+//   its worker writes and flushes each line.
+// - Spdlog: spdlog's asynchronous logger (queue of 8192, blocking when full) over a file sink,
+//   flushing after every line on its worker.
+// - FprintfFflush: fprintf and fflush of the line on the posting thread (one shared FILE).
+// One iteration is a block of 4096 posts on each posting thread (it fits spdlog's queue, so
+// neither asynchronous side waits for its worker), timed on the posters; the workers then
+// drain, untimed. Each benchmark repeats and reports the median (ReportAggregatesOnly), and
+// "x_faster_than_fprintf_fflush" / "x_faster_than_spdlog" compare its median with the peers'
+// medians of the same run and the same number of posting threads.
+//
+// AfterIdle: one post after the poster and the worker have been idle for 200 us, against one
+// fprintf + fflush after the same idle. HandlerAllocations counts the heap allocations of the
+// posting thread inside the session log's handler (texts of 59 and 200 bytes) and, for
+// reference, of a whole post through the message entry.
 #include "orvane/core/BackgroundLogger.h"
 #include "orvane/core/NotificationChannelManager.h"
 #include "orvane/core/SessionLogger.h"
@@ -20,7 +24,6 @@
 
 #include <benchmark/benchmark.h>
 #include <boost/any.hpp>
-#include <boost/thread/future.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -28,12 +31,42 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <spdlog/async.h>
+#include <spdlog/details/file_helper.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+namespace
+{
+thread_local std::size_t t_allocations = 0;
+} // namespace
+
+// Counts the calling thread's allocations (the library's too: it calls this operator new). Not
+// inlined, so the compiler never pairs a visible malloc with a visible free across them.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    ++t_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -42,17 +75,19 @@ using namespace Orvane::Utility::Notification;
 using namespace Orvane::Utility::Logging;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kBlock = 4096;
+constexpr int kRepetitions = 7;
+const std::string kText = "Quality check: link 1204 has no destination zone assigned."; // 59
+// A host passes these as it likes; made once here, as the message text is.
+const std::string kContext;
+const std::string kFile = "SessionLogBench.cpp";
+const std::string kMethod = "PostError";
+const boost::any kSource(0);
+
 std::string BenchFile(const char* name)
 {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "." + std::to_string(getpid());
-}
-
-void PostError(const std::string& text)
-{
-    CNotificationChannelManager::ProcessMessage(
-        std::string(), text, NotificationChannelErrorLevels::Error, MessageFormatText,
-        boost::any(0), __LINE__, __FILE__, "PostError");
 }
 
 double Nanos(Clock::duration d)
@@ -60,276 +95,342 @@ double Nanos(Clock::duration d)
     return std::chrono::duration<double, std::nano>(d).count();
 }
 
-int WriteBaselineLine(std::FILE* file)
+void PostError()
 {
-    const int written =
-        std::fprintf(file, "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\"\n", "01/01/24", "12:00:00",
-                     "00,00:00:00.00", "00,00:00:00.00", "Error", "a quality finding");
-    return written + std::fflush(file);
+    CNotificationChannelManager::ProcessMessage(kContext, kText,
+                                                NotificationChannelErrorLevels::Error,
+                                                MessageFormatText, kSource, 1, kFile, kMethod);
 }
 
-// The baseline's wall time per line on each posting thread, `threads` threads sharing one FILE.
-double FprintfFflushNanosPerLine(int threads)
+// --- The three sides, each with a post and an untimed drain. ---
+
+struct Side
 {
-    static std::mutex mutex;
-    static std::map<int, double> measured;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto found = measured.find(threads);
-    if (found != measured.end())
-        return found->second;
-    const std::string path = BenchFile("orvane_bench_fprintf.csv");
-    constexpr int kLines = 20000;
-    std::vector<double> rounds;
-    for (int round = 0; round < 5; ++round)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        std::vector<double> perThread(threads);
-        std::vector<std::thread> writers;
-        for (int t = 0; t < threads; ++t)
-            writers.emplace_back(
-                [&, t]
-                {
-                    int sum = 0;
-                    const auto start = Clock::now();
-                    for (int i = 0; i < kLines; ++i)
-                        sum += WriteBaselineLine(file);
-                    perThread[t] = Nanos(Clock::now() - start) / kLines;
-                    benchmark::DoNotOptimize(sum);
-                });
-        for (auto& w : writers)
-            w.join();
-        std::fclose(file);
-        double total = 0;
-        for (double n : perThread)
-            total += n;
-        rounds.push_back(total / threads);
-    }
-    std::remove(path.c_str());
-    std::sort(rounds.begin(), rounds.end());
-    return measured[threads] = rounds[rounds.size() / 2];
-}
-
-void ReportPoster(benchmark::State& state, double nanosPerPost)
-{
-    const double baseline = FprintfFflushNanosPerLine(state.threads());
-    state.counters["poster_ns"] = benchmark::Counter(nanosPerPost, benchmark::Counter::kAvgThreads);
-    state.counters["fprintf_fflush_ns"] =
-        benchmark::Counter(baseline, benchmark::Counter::kAvgThreads);
-    state.counters["x_faster_than_fprintf_fflush"] =
-        benchmark::Counter(baseline / nanosPerPost, benchmark::Counter::kAvgThreads);
-}
-
-void BM_FprintfFflushOnPoster(benchmark::State& state)
-{
-    static std::FILE* file = nullptr;
-    const std::string path = BenchFile("orvane_bench_baseline.csv");
-    if (state.thread_index() == 0)
-        file = std::fopen(path.c_str(), "w");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(WriteBaselineLine(file));
-    if (state.thread_index() == 0)
-    {
-        std::fclose(file);
-        std::remove(path.c_str());
-    }
-}
-BENCHMARK(BM_FprintfFflushOnPoster)->UseRealTime();
-BENCHMARK(BM_FprintfFflushOnPoster)->Threads(4)->UseRealTime();
-
-// All posts at once through the session logger; the log is closed (drained) after the timing.
-void BM_LoggedPostOnPoster_Burst(benchmark::State& state)
-{
-    const std::string path = BenchFile("orvane_bench_session.csv");
-    CSessionLogger& logger = CSessionLogger::GetInstance();
-    if (state.thread_index() == 0)
-    {
-        FprintfFflushNanosPerLine(state.threads()); // measured while nothing else runs
-        logger.ResetNotificationChannelLogger(path, true);
-    }
-    const std::string text = "a quality finding";
-    Clock::time_point start;
-    bool first = true;
-    for (auto _ : state)
-    {
-        if (first) // after the start barrier, which the threads pass at different times
-        {
-            start = Clock::now();
-            first = false;
-        }
-        PostError(text);
-    }
-    ReportPoster(state, Nanos(Clock::now() - start) / static_cast<double>(state.iterations()));
-    if (state.thread_index() == 0)
-    {
-        logger.CloseNotificationChannelLogging();
-        std::remove(path.c_str());
-    }
-}
-BENCHMARK(BM_LoggedPostOnPoster_Burst)->Iterations(200000)->UseRealTime();
-BENCHMARK(BM_LoggedPostOnPoster_Burst)->Iterations(50000)->Threads(4)->UseRealTime();
-
-// The session logger's own handler, bound to the channels the same way, but made here so that a
-// benchmark can queue tasks of its own behind the lines (to hold the worker or to wait for it).
-using BackgroundLoggerType = CSessionLogger::BackgroundLoggerType;
-
-struct OwnLog
-{
-    explicit OwnLog(const char* name)
-        : path(BenchFile(name)), writer(path),
-          logger(writer, NotificationChannelMessageConversionPolicy())
-    {
-        logger.Bind();
-    }
-    ~OwnLog()
-    {
-        logger.Unbind();
-        std::remove(path.c_str());
-    }
-    // Returns once the worker has written every line sent before.
-    void Drain()
-    {
-        logger.m_activeObject.Send([] {}).wait();
-    }
-
-    std::string path;
-    CSyncCSVLogger writer;
-    BackgroundLoggerType logger;
+    virtual ~Side() = default;
+    virtual void Post() = 0;
+    virtual void Drain() = 0; // returns once every line posted so far is in the file
 };
 
-// Blocks of 64 posts while the worker is held busy by a task of ours (as when it is writing a
-// line), then an untimed release and drain: the poster's own cost, with no wake-up (the worker is
-// not waiting) and no heap growth (the blocks the worker gave back are reused).
-void BM_LoggedPostOnPoster_WorkerBusy(benchmark::State& state)
+struct SessionSide : Side
 {
-    constexpr int kBlock = 64;
-    static OwnLog* log = nullptr;
-    if (state.thread_index() == 0)
+    SessionSide() : path(BenchFile("orvane_bench_session.csv"))
     {
-        FprintfFflushNanosPerLine(state.threads()); // measured while nothing else runs
-        log = new OwnLog("orvane_bench_busy.csv");
+        CSessionLogger::GetInstance().ResetNotificationChannelLogger(path, true);
     }
-    const std::string text = "a quality finding";
-    double postNanos = 0;
-    std::int64_t posts = 0;
-    for (auto _ : state)
+    ~SessionSide() override
     {
-        // Holds the worker; the timing starts once it is inside, so no post has to wake it.
-        boost::promise<void> entered, release;
-        boost::future<void> inside = entered.get_future();
-        log->logger.m_activeObject.Send(
-            [&entered, held = release.get_future().share()]
-            {
-                entered.set_value();
-                held.wait();
-            });
-        inside.wait();
-        const auto start = Clock::now();
-        for (int i = 0; i < kBlock; ++i)
-            PostError(text);
-        const auto stop = Clock::now();
-        release.set_value();
-        log->Drain();
-        postNanos += Nanos(stop - start);
-        posts += kBlock;
-        state.SetIterationTime(Nanos(stop - start) * 1e-9);
+        CSessionLogger::GetInstance().CloseNotificationChannelLogging();
+        std::remove(path.c_str());
     }
-    ReportPoster(state, postNanos / static_cast<double>(posts));
-    if (state.thread_index() == 0)
+    void Post() override { PostError(); }
+    // Opening the log again writes everything queued for it first.
+    void Drain() override
     {
-        delete log;
-        log = nullptr;
+        CSessionLogger::GetInstance().ResetNotificationChannelLogger(path, true);
     }
-}
-BENCHMARK(BM_LoggedPostOnPoster_WorkerBusy)->Iterations(3000)->UseManualTime();
+    std::string path;
+};
 
-// One post at a time with the worker asleep (an untimed drain after each): the poster also pays
-// for waking the worker.
-void BM_LoggedPostOnPoster_WorkerAsleep(benchmark::State& state)
+// spdlog's file sink, as its basic_file_sink writes (file_helper), that also counts the lines
+// it has written, so that a drain can wait for them.
+class CountingFileSink : public spdlog::sinks::base_sink<std::mutex>
 {
-    OwnLog log("orvane_bench_asleep.csv");
-    FprintfFflushNanosPerLine(1);
-    const std::string text = "a quality finding";
-    double postNanos = 0;
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        PostError(text);
-        const auto stop = Clock::now();
-        log.Drain();
-        postNanos += Nanos(stop - start);
-        state.SetIterationTime(Nanos(stop - start) * 1e-9);
-    }
-    ReportPoster(state, postNanos / static_cast<double>(state.iterations()));
-}
-BENCHMARK(BM_LoggedPostOnPoster_WorkerAsleep)->Iterations(20000)->UseManualTime();
+public:
+    explicit CountingFileSink(const std::string& path) { m_file.open(path, true); }
+    std::atomic<long> written{0};
 
-// The floor of WorkerAsleep: the notifying thread's cost of waking a thread that sleeps on a plain
-// std::condition_variable (an item handed over under the mutex, then notify_one).
-void BM_NotifySleepingThread(benchmark::State& state)
-{
-    std::mutex mutex;
-    std::condition_variable condition;
-    int items = 0;
-    bool finished = false;
-    std::atomic<bool> sleeping{false};
-    std::thread consumer(
-        [&]
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            while (!finished)
-            {
-                while (items == 0 && !finished)
-                {
-                    sleeping.store(true);
-                    condition.wait(lock);
-                }
-                if (items > 0)
-                    --items;
-            }
-        });
-    for (auto _ : state)
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override
     {
-        while (!sleeping.load())
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        m_file.write(formatted);
+        written.fetch_add(1, std::memory_order_release);
+    }
+    void flush_() override { m_file.flush(); }
+
+private:
+    spdlog::details::file_helper m_file;
+};
+
+struct SpdlogSide : Side
+{
+    SpdlogSide() : path(BenchFile("orvane_bench_spdlog.csv"))
+    {
+        pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
+        sink = std::make_shared<CountingFileSink>(path);
+        logger = std::make_shared<spdlog::async_logger>("bench", sink, pool,
+                                                        spdlog::async_overflow_policy::block);
+        logger->set_pattern("\"%m/%d/%y\",\"%H:%M:%S\",\"00,00:00:00.00\",\"00,00:00:00.00\","
+                            "\"%l\",\"%v\"");
+        logger->flush_on(spdlog::level::trace); // every line flushed by the worker
+    }
+    ~SpdlogSide() override
+    {
+        Drain();
+        logger.reset();
+        pool.reset();
+        std::remove(path.c_str());
+    }
+    void Post() override
+    {
+        posted.fetch_add(1, std::memory_order_relaxed);
+        logger->error(kText);
+    }
+    void Drain() override
+    {
+        while (sink->written.load(std::memory_order_acquire) != posted.load())
             std::this_thread::yield();
-        // Let the consumer settle into its wait.
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-        const auto start = Clock::now();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++items;
-            sleeping.store(false);
-        }
-        condition.notify_one();
-        const auto stop = Clock::now();
-        state.SetIterationTime(Nanos(stop - start) * 1e-9);
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-    }
-    condition.notify_one();
-    consumer.join();
-}
-BENCHMARK(BM_NotifySleepingThread)->Iterations(5000)->UseManualTime();
+    std::string path;
+    std::shared_ptr<spdlog::details::thread_pool> pool;
+    std::shared_ptr<CountingFileSink> sink;
+    std::shared_ptr<spdlog::async_logger> logger;
+    std::atomic<long> posted{0};
+};
 
-// Worker throughput: post a block of lines and time until the worker has written and flushed
-// all of them (Close drains the queue). Items per second = lines per second.
-void BM_WorkerLinesPerSecond(benchmark::State& state)
+struct FprintfSide : Side
 {
-    const std::string path = BenchFile("orvane_bench_worker.csv");
-    CSessionLogger& logger = CSessionLogger::GetInstance();
-    const int lines = static_cast<int>(state.range(0));
-    const std::string text = "a quality finding";
+    FprintfSide() : path(BenchFile("orvane_bench_fprintf.csv")), file(std::fopen(path.c_str(), "w"))
+    {
+    }
+    ~FprintfSide() override
+    {
+        std::fclose(file);
+        std::remove(path.c_str());
+    }
+    void Post() override
+    {
+        benchmark::DoNotOptimize(std::fprintf(file, "\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\"\n",
+                                              "12/26/26", "12:00:00", "00,00:00:00.00",
+                                              "00,00:00:00.00", "Error", kText.c_str()));
+        std::fflush(file);
+    }
+    void Drain() override {}
+    std::string path;
+    std::FILE* file;
+};
+
+std::unique_ptr<Side> MakeSide(const std::string& name)
+{
+    if (name == "Session")
+        return std::make_unique<SessionSide>();
+    if (name == "Spdlog")
+        return std::make_unique<SpdlogSide>();
+    return std::make_unique<FprintfSide>();
+}
+
+// Posting threads that post one block each at the same moment; returns the mean over the
+// threads of each thread's own nanoseconds per post.
+class PosterTeam
+{
+public:
+    PosterTeam(int threads, Side& side) : m_side(side), m_nanos(threads)
+    {
+        for (int t = 0; t < threads; ++t)
+            m_threads.emplace_back([this, t] { Loop(t); });
+    }
+    ~PosterTeam()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            ++m_round;
+        }
+        m_wake.notify_all();
+        for (auto& thread : m_threads)
+            thread.join();
+    }
+
+    double RunBlock()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done = 0;
+        m_ready = 0;
+        ++m_round;
+        m_wake.notify_all();
+        m_finished.wait(lock, [this] { return m_done == static_cast<int>(m_threads.size()); });
+        double sum = 0;
+        for (double n : m_nanos)
+            sum += n;
+        return sum / static_cast<double>(m_nanos.size());
+    }
+
+private:
+    void Loop(int t)
+    {
+        long seen = 0;
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_round != seen; });
+                seen = m_round;
+                if (m_stop)
+                    return;
+                ++m_ready;
+            }
+            // Start together: spin until every poster has its round.
+            while (true)
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_ready == static_cast<int>(m_threads.size()))
+                    break;
+            }
+            const auto start = Clock::now();
+            for (int i = 0; i < kBlock; ++i)
+                m_side.Post();
+            m_nanos[t] = Nanos(Clock::now() - start) / kBlock;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_done;
+            }
+            m_finished.notify_one();
+        }
+    }
+
+    Side& m_side;
+    std::vector<double> m_nanos;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_finished;
+    long m_round = 0;
+    int m_ready = 0, m_done = 0;
+    bool m_stop = false;
+};
+
+// The median over repetitions of a side's nanoseconds per post, measured once per side and
+// thread count and kept for the ratios.
+double MedianNanosPerPost(const std::string& name, int threads)
+{
+    static std::map<std::pair<std::string, int>, double> measured;
+    const auto key = std::make_pair(name, threads);
+    auto found = measured.find(key);
+    if (found != measured.end())
+        return found->second;
+    auto side = MakeSide(name);
+    PosterTeam team(threads, *side);
+    side->Drain();
+    std::vector<double> rounds;
+    for (int r = 0; r < kRepetitions * 4; ++r)
+    {
+        rounds.push_back(team.RunBlock());
+        side->Drain();
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return measured[key] = rounds[rounds.size() / 2];
+}
+
+void ReportRatios(benchmark::State& state, const std::string& name, int threads, double mine)
+{
+    state.counters["ns_per_post"] = mine;
+    if (name != "FprintfFflush")
+        state.counters["x_faster_than_fprintf_fflush"] =
+            MedianNanosPerPost("FprintfFflush", threads) / mine;
+    if (name == "Session")
+        state.counters["x_faster_than_spdlog"] = MedianNanosPerPost("Spdlog", threads) / mine;
+}
+
+void BM_Posts(benchmark::State& state, const std::string& name)
+{
+    const int threads = static_cast<int>(state.range(0));
+    // The peers first, each on its own, so no worker of one side runs during another's round.
+    MedianNanosPerPost("FprintfFflush", threads);
+    if (name == "Session")
+        MedianNanosPerPost("Spdlog", threads);
+    auto side = MakeSide(name);
+    double total = 0;
+    {
+        PosterTeam team(threads, *side);
+        side->Drain();
+        for (auto _ : state)
+        {
+            const double nanos = team.RunBlock();
+            state.SetIterationTime(nanos * kBlock * 1e-9);
+            total += nanos;
+            side->Drain();
+        }
+    }
+    ReportRatios(state, name, threads, total / static_cast<double>(state.iterations()));
+}
+
+void RegisterPosts()
+{
+    for (const char* name : {"FprintfFflush", "Spdlog", "Session"})
+        for (int threads : {1, 4})
+            benchmark::RegisterBenchmark((std::string("BM_Posts/") + name).c_str(),
+                                         [name](benchmark::State& s) { BM_Posts(s, name); })
+                ->Arg(threads)
+                ->ArgName("threads")
+                ->Iterations(50)
+                ->Repetitions(kRepetitions)
+                ->ReportAggregatesOnly(true)
+                ->UseManualTime();
+}
+
+// One post after 200 us of idle, the worker having written everything before.
+void BM_AfterIdle(benchmark::State& state, const std::string& name)
+{
+    auto side = MakeSide(name);
+    double total = 0;
     for (auto _ : state)
     {
-        logger.ResetNotificationChannelLogger(path, true);
-        for (int i = 0; i < lines; ++i)
-            PostError(text);
-        logger.CloseNotificationChannelLogging();
+        side->Drain();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const auto start = Clock::now();
+        side->Post();
+        const double nanos = Nanos(Clock::now() - start);
+        state.SetIterationTime(nanos * 1e-9);
+        total += nanos;
     }
-    state.SetItemsProcessed(state.iterations() * lines);
+    state.counters["ns_per_post"] = total / static_cast<double>(state.iterations());
+}
+
+void RegisterAfterIdle()
+{
+    for (const char* name : {"FprintfFflush", "Session"})
+        benchmark::RegisterBenchmark((std::string("BM_AfterIdle200us/") + name).c_str(),
+                                     [name](benchmark::State& s) { BM_AfterIdle(s, name); })
+            ->Iterations(2000)
+            ->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true)
+            ->UseManualTime();
+}
+
+// Heap allocations on the posting thread inside the session log's handler, and in a whole post.
+void BM_HandlerAllocations(benchmark::State& state)
+{
+    const std::size_t length = static_cast<std::size_t>(state.range(0));
+    const std::string path = BenchFile("orvane_bench_alloc.csv");
+    CSyncCSVLogger writer(path);
+    CSessionLogger::BackgroundLoggerType logger(writer,
+                                                NotificationChannelMessageConversionPolicy());
+    const CNotificationChannelMessageError message(kFile, kMethod, 1, std::string(length, 'x'),
+                                                   kSource, MessageFormatText);
+    for (int i = 0; i < 1000; ++i) // the log runs: its first chunks are in use
+        logger.LogItem(message);
+    std::size_t handler = 0, whole = 0, posts = 0;
+    logger.Bind();
+    for (auto _ : state)
+    {
+        std::size_t before = t_allocations;
+        logger.LogItem(message);
+        handler += t_allocations - before;
+        before = t_allocations;
+        CNotificationChannelManager::ProcessMessage(kContext, message.GetText(),
+                                                    NotificationChannelErrorLevels::Error,
+                                                    MessageFormatText, kSource, 1, kFile, kMethod);
+        whole += t_allocations - before;
+        ++posts;
+    }
+    logger.Unbind();
+    state.counters["handler_allocs_per_post"] =
+        static_cast<double>(handler) / static_cast<double>(posts);
+    state.counters["whole_post_allocs"] = static_cast<double>(whole) / static_cast<double>(posts);
     std::remove(path.c_str());
 }
-BENCHMARK(BM_WorkerLinesPerSecond)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandlerAllocations)->Arg(59)->Arg(200)->Iterations(20000);
+
+const bool s_registered = (RegisterPosts(), RegisterAfterIdle(), true);
 
 } // namespace

@@ -133,11 +133,11 @@ struct DateTimeKey
         return true;
     }
 
-    bool operator==(const DateTimeKey& other) const noexcept
+    // True when the process state is still the one read, `name` being the LC_TIME name now.
+    bool Holds(const char* name) const noexcept
     {
-        return standardName == other.standardName && daylightName == other.daylightName &&
-               offset == other.offset && daylightFlag == other.daylightFlag &&
-               std::strcmp(localeName, other.localeName) == 0;
+        return standardName == tzname[0] && daylightName == tzname[1] && offset == timezone &&
+               daylightFlag == daylight && std::strcmp(localeName, name) == 0;
     }
 };
 
@@ -158,13 +158,15 @@ thread_local DateTimeCache t_dateTimeCache;
 void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
 {
     DateTimeCache& cache = t_dateTimeCache;
-    DateTimeKey key;
-    if (!key.Read())
+    const char* name =
+        uselocale(nullptr) == LC_GLOBAL_LOCALE ? std::setlocale(LC_TIME, nullptr) : nullptr;
+    if (name == nullptr)
     {
+        // A thread with a locale of its own is not served from the cache.
         LocalDateTime(time, out);
         return;
     }
-    if (!cache.valid || cache.time != time.GetTime() || !(cache.key == key))
+    if (!cache.valid || cache.time != time.GetTime() || !cache.key.Holds(name))
     {
         cache.valid = false;
         LocalDateTime(time, cache.text);

@@ -20,8 +20,10 @@ namespace
 {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::size_t kKeptChunks = 8;    // what stays for reuse after a burst
-constexpr std::size_t kInitialChunks = 2; // one the posters fill while the worker writes one
+// What a burst of a few thousand lines needs while the worker writes and flushes each one; made
+// and touched when the log opens, so posters neither allocate nor fault pages in, and kept for
+// reuse after a longer burst.
+constexpr std::size_t kKeptChunks = 8;
 // How long the worker keeps looking after its last line, and how often it looks meanwhile.
 constexpr std::chrono::microseconds kLinger(2000);
 constexpr std::chrono::microseconds kLookInterval(40);
@@ -99,9 +101,10 @@ struct SessionLogQueue::Chunk
 
 SessionLogQueue::SessionLogQueue()
 {
-    for (std::size_t i = 0; i < kInitialChunks; ++i)
+    for (std::size_t i = 0; i < kKeptChunks; ++i)
     {
         Chunk* chunk = Chunk::Make(kChunkBytes);
+        std::memset(chunk->Data(), 0, kChunkBytes);
         chunk->next = m_free;
         m_free = chunk;
         ++m_freeCount;
