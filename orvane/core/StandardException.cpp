@@ -33,22 +33,16 @@ StandardException::StandardException(const std::string& location, const std::str
                                      std::uint32_t level, bool flag)
     : m_location(location), m_message(message), m_level(level), m_flag(flag)
 {
+    Render();
 }
 
 StandardException::~StandardException() = default;
 
+// A pure read: one exception object may be rethrown on several threads at once through a
+// std::exception_ptr, and each of them may ask for its text.
 const char* StandardException::what() const noexcept
 {
-    try
-    {
-        // Rendering is a cache refresh, not a change of the exception's value.
-        return const_cast<StandardException*>(this)->Format();
-    }
-    catch (...)
-    {
-        // Out of memory while rendering: the message alone is still a truthful answer.
-        return m_message.c_str();
-    }
+    return m_text.c_str();
 }
 
 void StandardException::SetLevel(std::uint32_t level)
@@ -69,6 +63,7 @@ bool StandardException::IsWarning() const
 void StandardException::SetLocation(const std::string& location)
 {
     m_location = location;
+    Render();
 }
 
 const std::string& StandardException::GetLocation() const
@@ -79,6 +74,7 @@ const std::string& StandardException::GetLocation() const
 void StandardException::SetMessage(const std::string& message)
 {
     m_message = message;
+    Render();
 }
 
 const std::string& StandardException::GetMessage() const
@@ -88,19 +84,27 @@ const std::string& StandardException::GetMessage() const
 
 const char* StandardException::Format()
 {
+    Render();
+    return m_text.c_str();
+}
+
+void StandardException::Render()
+{
+    // Built aside and swapped in, so running out of memory leaves the previous text whole.
+    std::string text;
     if (!m_location.empty() && !IsUnknownLocation(m_location))
     {
-        m_text = "Exception in ";
-        m_text += m_location;
-        m_text += "\n\r";
-        m_text += "Message: ";
-        m_text += m_message;
+        text = "Exception in ";
+        text += m_location;
+        text += "\n\r";
+        text += "Message: ";
+        text += m_message;
     }
     else
     {
-        m_text = m_message;
+        text = m_message;
     }
-    return m_text.c_str();
+    m_text.swap(text);
 }
 
 bool StandardException::GetFlag() const

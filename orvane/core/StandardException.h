@@ -16,7 +16,10 @@ namespace Orvane::Exception
 ///
 /// `what` renders "Exception in " + location + "\n\r" + "Message: " + message, or the message
 /// alone when the location is empty or is the word "unknown" in any letter case.
-/// Not thread-safe: one thread at a time per object (`what` rebuilds the text it returns).
+/// The text is rendered whenever the object is built or its location or message changes, so
+/// `what` only reads it.
+/// Thread-compatible: `what` and the getters from any threads at once (one exception rethrown
+/// on several threads), the setters and `Format` from one.
 class ORVANE_API StandardException : public std::exception
 {
 public:
@@ -26,8 +29,8 @@ public:
     StandardException& operator=(const StandardException&) = default;
     ~StandardException() override;
 
-    /// The rendered text; valid until the next `what` or `Format`, a change of the location or
-    /// message, or the destruction of the object. Never throws.
+    /// The rendered text; valid until the next `Format`, a change of the location or message, or
+    /// the destruction of the object. Never throws.
     const char* what() const noexcept override;
 
     virtual void SetLevel(std::uint32_t level);
@@ -44,6 +47,8 @@ public:
     virtual void SetFlag(bool flag);
 
 private:
+    void Render();
+
     std::string m_location;
     std::string m_message;
     std::uint32_t m_level;
@@ -53,7 +58,7 @@ private:
 
 /// The exception for a file that cannot be opened: level 2, flag set, empty location, and the
 /// message "FileException, error opening file: " + file name + " from/in " + where.
-/// Not thread-safe: one thread at a time per object.
+/// Thread-compatible, as StandardException.
 class ORVANE_API FileException : public StandardException
 {
 public:

@@ -50,9 +50,11 @@ public:
     ~CSyncBufferedLog() override;
 
     /// Starts the worker thread, which hands each batch to `consumer` until the log is closed,
-    /// and marks the log open. A consumer that throws is reported on stderr and is not called
-    /// again. Throws std::invalid_argument "CSyncBufferedLog::OpenLog: no consumer" for an empty
-    /// consumer and std::logic_error "CSyncBufferedLog::OpenLog: the log is already open".
+    /// and marks the log open. A consumer that throws is not called again; its failure is
+    /// reported on stderr and posted on the error channel as "Buffered log: the consumer failed
+    /// and was stopped: " + what it threw (a failure to post stays on stderr). Throws
+    /// std::invalid_argument "CSyncBufferedLog::OpenLog: no consumer" for an empty consumer and
+    /// std::logic_error "CSyncBufferedLog::OpenLog: the log is already open".
     void OpenLog(Consumer consumer);
 
     /// The information, error and warning handlers (levels 3, 2, 1), on the posting thread.
@@ -101,12 +103,16 @@ private:
     boost::thread m_worker;
     // Guards the current batch; taken before the queue's own mutex, never after it.
     std::mutex m_batchMutex;
-    // Wakes the worker when a batch arrives or it is told to end, and CloseLog when the worker
-    // took a batch or ended.
+    // Guards the three flags below and the writes of m_terminate; taken alone, never together
+    // with the batch lock or the queue's mutex.
     std::mutex m_wakeMutex;
-    std::condition_variable m_wake;
-    bool m_batchReady = false;
-    std::atomic<bool> m_workerRunning;
+    // The worker waits on it until a batch was handed over or it is told to end.
+    std::condition_variable m_workerWake;
+    // CloseLog waits on it until the consumer took the waiting batch or the worker ended.
+    std::condition_variable m_roomWake;
+    bool m_batchReady = false;    // a batch was handed over since the worker last looked
+    bool m_roomFreed = false;     // a batch was taken since CloseLog last tried to hand over
+    bool m_workerRunning = false; // from OpenLog until the worker's loop has ended
 };
 
 } // namespace Orvane::Utility::Logging

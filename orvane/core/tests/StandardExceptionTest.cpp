@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -95,6 +101,71 @@ TEST(StandardException, CopyOwnsItsOwnText)
     copy.SetMessage("changed");
     EXPECT_STREQ(original.what(), "Exception in Loc\n\rMessage: msg");
     EXPECT_STREQ(copy.what(), "Exception in Loc\n\rMessage: changed");
+}
+
+TEST(StandardException, FormatReturnsTheRebuiltText)
+{
+    StandardException e("Loc", "msg", 0, false);
+    const char* formatted = e.Format();
+    EXPECT_STREQ(formatted, "Exception in Loc\n\rMessage: msg");
+    EXPECT_EQ(formatted, e.what()); // what reads the text Format built
+}
+
+// One exception object rethrown on several threads through one std::exception_ptr: each
+// thread's what() reads the same object at the same time.
+TEST(StandardException, WhatOnOneExceptionRethrownOnEightThreads)
+{
+    constexpr int kThreads = 8;
+    std::exception_ptr thrown;
+    try
+    {
+        throw FileException("model.csv", "CReader", 0);
+    }
+    catch (...)
+    {
+        thrown = std::current_exception();
+    }
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    int ready = 0;
+    bool go = false;
+    std::vector<std::string> texts(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                {
+                    // All threads start rethrowing together, to make the reads overlap.
+                    std::unique_lock<std::mutex> lock(mutex);
+                    ++ready;
+                    cv.notify_all();
+                    cv.wait(lock, [&] { return go; });
+                }
+                try
+                {
+                    std::rethrow_exception(thrown);
+                }
+                catch (const std::exception& e)
+                {
+                    texts[static_cast<std::size_t>(t)] = e.what();
+                }
+            });
+    }
+    bool allReady = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        allReady = cv.wait_for(lock, std::chrono::seconds(30), [&] { return ready == kThreads; });
+        go = true;
+    }
+    cv.notify_all();
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_TRUE(allReady);
+    for (const auto& text : texts)
+        EXPECT_EQ(text, "FileException, error opening file: model.csv from/in CReader");
 }
 
 TEST(FileException, MessageLevelAndFlag)

@@ -1,6 +1,8 @@
 // Tests of CSyncBufferedLog: batching, the hand-over, the consumer's worker and closing.
 #include "orvane/core/SyncBufferedLog.h"
 
+#include <boost/signals2/connection.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -211,6 +213,87 @@ TEST(SyncBufferedLogTest, DestroyedWhileBoundOpenAndPostedTo)
     // Destruction hands the batch gathered so far to the consumer before the worker ends.
     EXPECT_EQ(ownItems, kCycles);
     EXPECT_TRUE(onlyKnownItems);
+}
+
+// The consumer's failure reaches a host handler on the error channel, posted by the worker; the
+// log's own error handler only gathers it; a post that throws stays on stderr.
+TEST(SyncBufferedLogTest, ThrowingConsumerIsReportedOnTheErrorChannel)
+{
+    using testing::HasSubstr;
+    const struct
+    {
+        const char* name;
+        bool handlerThrows;
+        const char* stderrLine;
+    } cases[] = {
+        {"the host takes the report", false, ""},
+        {"the host's handler throws", true,
+         "CSyncBufferedLog: the consumer's failure could not be posted: host handler broke\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Orvane::Test::WaitableCount reports;
+        std::mutex mutex;
+        std::vector<std::string> texts;
+        std::vector<std::thread::id> threads;
+        int calls = 0; // written on the worker, read after CloseLog joined it
+
+        CSyncBufferedLog log;
+        log.Bind(); // before the host's handler: the log's own handler runs first
+        auto channel =
+            CNotificationChannelManager::GetInstance().GetChannel<CNotificationChannelMessageError>(
+                CNotificationChannelManager::ChannelError);
+        ASSERT_TRUE(channel);
+        testing::internal::CaptureStderr();
+        boost::signals2::scoped_connection host = channel->connect(
+            [&](const CNotificationChannelMessageError& message)
+            {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    texts.push_back(message.GetText());
+                    threads.push_back(std::this_thread::get_id());
+                }
+                reports.Add();
+                if (c.handlerThrows)
+                    throw std::runtime_error("host handler broke");
+            });
+        log.OpenLog(
+            [&](Batch&)
+            {
+                ++calls;
+                throw std::runtime_error("consumer broke");
+            });
+        Orvane::Test::PostInfo("first");
+        const bool reported = reports.WaitFor(1);
+        log.CloseLog();
+        host.disconnect();
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(calls, 1);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_EQ(texts,
+                      (std::vector<std::string>{
+                          "Buffered log: the consumer failed and was stopped: consumer broke"}));
+            ASSERT_EQ(threads.size(), 1u);
+            EXPECT_NE(threads[0], std::this_thread::get_id()); // posted by the worker
+        }
+        // The log's own handler gathered the report; no consumer was left to take it.
+        Batch gathered;
+        ASSERT_TRUE(log.RemoveItem(gathered));
+        EXPECT_EQ(Texts(gathered), texts);
+        EXPECT_EQ(gathered[0].GetLevel(), Level::Error);
+
+        EXPECT_THAT(err, HasSubstr("CSyncBufferedLog: the consumer failed and was stopped: "
+                                   "consumer broke\n"));
+        EXPECT_THAT(err, HasSubstr(c.stderrLine));
+        if (!c.handlerThrows)
+        {
+            EXPECT_THAT(err, testing::Not(HasSubstr("could not be posted")));
+        }
+    }
 }
 
 } // namespace

@@ -123,4 +123,157 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
     EXPECT_EQ(ListedTests(result.out), expected);
 }
 
+// Two RunTests calls in one process, each with its own options: what each call ran or listed,
+// and what each left of its arguments.
+const std::string kTwice = ORVANE_HELPER_DIR "/RunTestsTwiceHelper";
+
+struct SRunOutput
+{
+    std::vector<std::string> ran;  // "Suite.Test" of each "[ RUN      ]" line, in order
+    std::vector<std::string> left; // the arguments left after the call, program name first
+    std::string text;              // everything the call printed
+    int result = -1;
+};
+
+// Splits the helper's output at its "probe-run=N" lines into the two calls.
+std::vector<SRunOutput> SplitRuns(const std::string& out)
+{
+    std::vector<SRunOutput> runs;
+    std::istringstream in(out);
+    std::string line;
+    const std::string run = "[ RUN      ] ";
+    const std::string arg = "probe-arg[";
+    while (std::getline(in, line))
+    {
+        if (line.rfind("probe-run=", 0) == 0)
+        {
+            runs.emplace_back();
+            continue;
+        }
+        if (runs.empty())
+        {
+            continue;
+        }
+        SRunOutput& current = runs.back();
+        current.text += line + "\n";
+        if (line.rfind(run, 0) == 0)
+        {
+            current.ran.push_back(line.substr(run.size()));
+        }
+        else if (line.rfind(arg, 0) == 0)
+        {
+            current.left.push_back(line.substr(line.find('=') + 1));
+        }
+        else if (line.rfind("probe-result=", 0) == 0)
+        {
+            current.result = std::stoi(line.substr(line.find('=') + 1));
+        }
+    }
+    return runs;
+}
+
+struct STwiceCase
+{
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> first;  // options of the first call
+    std::vector<std::string> second; // options of the second call
+    std::vector<std::string> firstRan;
+    std::vector<std::string> secondRan;
+    std::vector<std::string> firstLeft;  // after the program name
+    std::vector<std::string> secondLeft; // after the program name
+    std::string secondPrints;            // a text the second call's output holds, if not empty
+};
+
+TEST(RunTests, EachCallInOneProcessRunsItsOwnSelection)
+{
+    const std::vector<std::string> allVersion4 = {
+        "Version4.Construction", "Version4.SeparatorChanges", "Version4.ValueChanges",
+        "Version4.Operators", "Version4.ToString"};
+    const STwiceCase cases[] = {
+        {"a filter, then another filter",
+         {},
+         {"--gtest_filter=Version4.Construction"},
+         {"--gtest_filter=Version4.ToString"},
+         {"Version4.Construction"},
+         {"Version4.ToString"},
+         {},
+         {},
+         "[  PASSED  ] 1 test."},
+        {"a repeated filter, then a listing of every test",
+         {},
+         {"--gtest_filter=Version4.Construction", "--gtest_repeat=2"},
+         {"--gtest_list_tests"},
+         {"Version4.Construction", "Version4.Construction"},
+         {},
+         {},
+         {},
+         "UnsignedIntegerTestSuite.\n  SafeCmpCastTest\n"},
+        {"a listing, then a run without repeats",
+         {},
+         {"--gtest_list_tests", "--gtest_filter=Version4.*"},
+         {"--gtest_filter=Version4.*"},
+         {},
+         allVersion4,
+         {},
+         {},
+         "[  PASSED  ] 5 tests."},
+        {"help, then a filter",
+         {},
+         {"--help"},
+         {"--gtest_filter=Version4.Operators"},
+         {},
+         {"Version4.Operators"},
+         {"--help"},
+         {},
+         "[  PASSED  ] 1 test."},
+        {"an option, then the environment's filter again",
+         {"GTEST_FILTER=Version4.Operators"},
+         {"--gtest_filter=Version4.ToString"},
+         {},
+         {"Version4.ToString"},
+         {"Version4.Operators"},
+         {},
+         {},
+         "[  PASSED  ] 1 test."},
+        {"other arguments of the second call stay in order",
+         {},
+         {"--gtest_filter=Version4.Construction"},
+         {"x", "--gtest_filter=Version4.ValueChanges", "y", "--gtest_print_time=0", "z"},
+         {"Version4.Construction"},
+         {"Version4.ValueChanges"},
+         {},
+         {"x", "y", "z"},
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {kTwice};
+        arguments.insert(arguments.end(), c.first.begin(), c.first.end());
+        arguments.push_back("--then");
+        arguments.insert(arguments.end(), c.second.begin(), c.second.end());
+        const auto process = RunProcess(arguments, c.environment);
+        EXPECT_EQ(process.exitCode, 0) << process.out << process.err;
+        const auto runs = SplitRuns(process.out);
+        ASSERT_EQ(runs.size(), 2u) << process.out << process.err;
+
+        EXPECT_EQ(runs[0].ran, c.firstRan) << runs[0].text;
+        std::vector<std::string> firstLeft = {kTwice};
+        firstLeft.insert(firstLeft.end(), c.firstLeft.begin(), c.firstLeft.end());
+        EXPECT_EQ(runs[0].left, firstLeft);
+        EXPECT_EQ(runs[0].result, 0);
+
+        EXPECT_EQ(runs[1].ran, c.secondRan) << runs[1].text;
+        std::vector<std::string> secondLeft = {kTwice};
+        secondLeft.insert(secondLeft.end(), c.secondLeft.begin(), c.secondLeft.end());
+        EXPECT_EQ(runs[1].left, secondLeft);
+        EXPECT_EQ(runs[1].result, 0);
+        if (!std::string(c.secondPrints).empty())
+        {
+            EXPECT_THAT(runs[1].text, HasSubstr(c.secondPrints));
+        }
+    }
+}
+
 } // namespace
