@@ -2,7 +2,7 @@
 #pragma once
 
 #include "orvane/Export.h"
-#include "orvane/core/NotificationChannelManager.h"
+#include "orvane/core/NotificationChannelErrorLevels.h"
 #include "orvane/core/NotificationChannelMessageError.h"
 #include "orvane/core/NotificationChannelMessageInfo.h"
 #include "orvane/core/NotificationChannelMessageWarning.h"

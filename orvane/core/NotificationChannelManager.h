@@ -2,6 +2,7 @@
 #pragma once
 
 #include "orvane/Export.h"
+#include "orvane/core/NotificationChannelErrorLevels.h"
 #include "orvane/core/NotificationChannelMessageError.h"
 #include "orvane/core/NotificationChannelMessageInfo.h"
 #include "orvane/core/NotificationChannelMessageProgress.h"
@@ -16,11 +17,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 namespace Loki
 {
@@ -30,17 +28,6 @@ struct CreateUsingNew;
 
 namespace Orvane::Utility::Notification
 {
-
-/// The severity levels of `CNotificationChannelManager::ProcessMessage`; any other value posts
-/// nothing and raises nothing.
-enum class NotificationChannelErrorLevels : std::uint32_t
-{
-    Warning = 1,
-    Error = 2,
-    Info = 3,
-    ThrowFlagged = 4,
-    ThrowUnflagged = 5,
-};
 
 /// The process-wide notification hub: four channels (information, error, warning, progress),
 /// each a boost::signals2 signal whose handlers run one after the other on the posting thread,
@@ -64,7 +51,9 @@ public:
     template <class Message>
     using ChannelSignal = boost::signals2::signal<void(const Message&)>;
 
-    /// The one manager of the process, created on first use and destroyed at exit.
+    /// The one manager of the process, created on first use and destroyed at exit. The
+    /// reference stays valid until that destruction; threads that may still run while the
+    /// process exits post through `ProcessMessage`, which guards its use of the manager.
     /// \throws std::logic_error "Dead Reference Detected" on the first use after its destruction
     /// at exit; the use after that creates a new, empty manager.
     /// Thread-safe: threads that use it first at the same moment get the same manager.
@@ -83,36 +72,28 @@ public:
     template <class Message, class Key>
     void AddChannel(const Key& key, const boost::shared_ptr<ChannelSignal<Message>>& channel)
     {
-        std::unique_lock<std::shared_mutex> lock(m_state->mutex);
-        std::atomic<ChannelSignal<Message>*>* posted = nullptr;
-        if constexpr (std::is_same_v<Key, ChannelType>)
+        using Pointer = boost::shared_ptr<ChannelSignal<Message>>;
+        const ChannelStoreLock lock(*this, ChannelStoreLock::Exclusive);
+        const PostedChannel posted = PostedChannelOf<Message>(key);
+        if (posted != PostedNone)
         {
-            posted = m_state->template PostedChannel<Message>(key);
-        }
-        if (posted == nullptr)
-        {
-            m_channels->SetValue(key, channel);
-            return;
-        }
-        // A post may be calling the replaced signal right now without holding the lock, so the
-        // replaced signal stays alive as long as the channel store does.
-        m_state->retired.reserve(m_state->retired.size() + 1);
-        boost::shared_ptr<ChannelSignal<Message>> replaced;
-        if (auto map =
-                m_channels->template FindMap<Key, boost::shared_ptr<ChannelSignal<Message>>>())
-        {
-            auto found = map->Map().find(key);
-            if (found != map->Map().end())
+            // A post may be calling the replaced signal right now without holding the lock, so
+            // the replaced signal stays alive as long as the channel store does. Retired before
+            // the store changes, so that a failure here changes nothing.
+            if (auto map = m_channels->template FindMap<Key, Pointer>())
             {
-                replaced = found->second;
+                auto found = map->Map().find(key);
+                if (found != map->Map().end() && found->second)
+                {
+                    RetireChannel(found->second);
+                }
             }
         }
         m_channels->SetValue(key, channel);
-        if (replaced)
+        if (posted != PostedNone)
         {
-            m_state->retired.push_back(replaced);
+            PublishChannel(posted, channel.get());
         }
-        posted->store(channel.get(), std::memory_order_release);
     }
 
     /// The signal registered under `key` for messages of class `Message`, or an empty pointer
@@ -125,11 +106,11 @@ public:
     boost::shared_ptr<ChannelSignal<Message>> GetChannel(const Key& key)
     {
         using Pointer = boost::shared_ptr<ChannelSignal<Message>>;
-        std::shared_lock<std::shared_mutex> lock(m_state->mutex);
+        const ChannelStoreLock lock(*this, ChannelStoreLock::Shared);
         auto map = m_channels->template FindMap<Key, Pointer>();
         if (!map)
         {
-            PropertyMapDetail::ThrowBadPropertyMap(typeid(Key));
+            throw BadPropertyMap::ForKeyType(typeid(Key));
         }
         // A lookup only: the typed map is shared with other readers, so a missing key is not
         // filed as an empty entry.
@@ -166,7 +147,11 @@ public:
     /// location = context, message = message, level 0; nothing is posted or counted.
     /// \throws std::logic_error "Dead Reference Detected" once when used after the manager's
     /// destruction at exit; and whatever a handler throws.
-    /// Thread-safe.
+    /// Thread-safe, also while the process exits: a post that meets the manager's destruction
+    /// at exit is delivered when it reached the manager first (the destruction waits for it),
+    /// or dropped, silently, when it comes while the destruction is under way; a post after the
+    /// destruction is the use above ("Dead Reference Detected" once, then a new manager, itself
+    /// destroyed by a later exit hook).
     static void ProcessMessage(const std::string& context, const std::string& message,
                                NotificationChannelErrorLevels level, MessageFormat format,
                                const boost::any& source, std::uint32_t line,
@@ -175,45 +160,81 @@ public:
 private:
     friend struct Loki::CreateUsingNew<CNotificationChannelManager>;
 
-    // Shared by all copies of one manager together with the channel store: the lock of the
-    // store and the signals the posting operations call without taking that lock.
-    struct ChannelState
-    {
-        std::shared_mutex mutex;
-        std::atomic<ChannelSignal<CNotificationChannelMessageInfo>*> info{nullptr};
-        std::atomic<ChannelSignal<CNotificationChannelMessageError>*> error{nullptr};
-        std::atomic<ChannelSignal<CNotificationChannelMessageWarning>*> warning{nullptr};
-        std::atomic<ChannelSignal<CNotificationChannelMessageProgress>*> progress{nullptr};
-        std::vector<boost::shared_ptr<void>> retired;
+    // The lock, the signals the posting operations call without it, and the signals they may
+    // still be calling after a replacement; shared by all copies together with the store.
+    struct ChannelState;
 
-        // The slot a posting operation reads for (Message, key), or null when no posting
-        // operation reads that pair.
-        template <class Message>
-        std::atomic<ChannelSignal<Message>*>* PostedChannel(ChannelType key)
-        {
-            if constexpr (std::is_same_v<Message, CNotificationChannelMessageInfo>)
-            {
-                return key == ChannelInfo ? &info : nullptr;
-            }
-            else if constexpr (std::is_same_v<Message, CNotificationChannelMessageError>)
-            {
-                return key == ChannelError ? &error : nullptr;
-            }
-            else if constexpr (std::is_same_v<Message, CNotificationChannelMessageWarning>)
-            {
-                return key == ChannelWarning ? &warning : nullptr;
-            }
-            else if constexpr (std::is_same_v<Message, CNotificationChannelMessageProgress>)
-            {
-                return key == ChannelProgress ? &progress : nullptr;
-            }
-            else
-            {
-                (void)key;
-                return nullptr;
-            }
-        }
+    // The signal a posting operation reads for a (message class, key) pair.
+    enum PostedChannel
+    {
+        PostedNone,
+        PostedInfo,
+        PostedError,
+        PostedWarning,
+        PostedProgress,
     };
+
+    template <class Message, class Key>
+    static PostedChannel PostedChannelOf(const Key& key)
+    {
+        if constexpr (!std::is_same_v<Key, ChannelType>)
+        {
+            (void)key;
+            return PostedNone;
+        }
+        else if constexpr (std::is_same_v<Message, CNotificationChannelMessageInfo>)
+        {
+            return key == ChannelInfo ? PostedInfo : PostedNone;
+        }
+        else if constexpr (std::is_same_v<Message, CNotificationChannelMessageError>)
+        {
+            return key == ChannelError ? PostedError : PostedNone;
+        }
+        else if constexpr (std::is_same_v<Message, CNotificationChannelMessageWarning>)
+        {
+            return key == ChannelWarning ? PostedWarning : PostedNone;
+        }
+        else if constexpr (std::is_same_v<Message, CNotificationChannelMessageProgress>)
+        {
+            return key == ChannelProgress ? PostedProgress : PostedNone;
+        }
+        else
+        {
+            (void)key;
+            return PostedNone;
+        }
+    }
+
+    // Holds the lock of the channel store: shared for lookups, exclusive for changes.
+    class ChannelStoreLock
+    {
+    public:
+        enum Mode
+        {
+            Shared,
+            Exclusive,
+        };
+        ChannelStoreLock(const CNotificationChannelManager& manager, Mode mode)
+            : m_manager(manager), m_mode(mode)
+        {
+            m_manager.LockChannelStore(m_mode == Exclusive);
+        }
+        ~ChannelStoreLock() { m_manager.UnlockChannelStore(m_mode == Exclusive); }
+        ChannelStoreLock(const ChannelStoreLock&) = delete;
+        ChannelStoreLock& operator=(const ChannelStoreLock&) = delete;
+
+    private:
+        const CNotificationChannelManager& m_manager;
+        Mode m_mode;
+    };
+
+    void LockChannelStore(bool exclusive) const;
+    void UnlockChannelStore(bool exclusive) const;
+    // Keeps `signal` alive with the store. Called with the store locked exclusively.
+    void RetireChannel(const boost::shared_ptr<void>& signal);
+    // Makes the posting operation of `posted` call `signal` (of that operation's message
+    // class). Called with the store locked exclusively, after the store holds `signal`.
+    void PublishChannel(PostedChannel posted, void* signal);
 
     CNotificationChannelManager();
 

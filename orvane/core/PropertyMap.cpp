@@ -13,25 +13,20 @@ const char* BadPropertyMap::what() const noexcept
     return m_message.c_str();
 }
 
-namespace PropertyMapDetail
+BadPropertyMap BadPropertyMap::ForKeyType(const std::type_info& keyType)
 {
+    return BadPropertyMap(std::string("No property map found for key: ") + keyType.name());
+}
 
 MapAdaptorBase::~MapAdaptorBase() = default;
 
-void ThrowBadPropertyMap(const std::type_info& keyType)
-{
-    throw BadPropertyMap(std::string("No property map found for key: ") + keyType.name());
-}
-
-std::string MakeTypeKey(const std::type_info& keyType, const std::type_info& valueType)
+std::string MakePropertyMapTypeKey(const std::type_info& keyType, const std::type_info& valueType)
 {
     std::string key = keyType.name();
     key += ':';
     key += valueType.name();
     return key;
 }
-
-} // namespace PropertyMapDetail
 
 CPropertyMap::CPropertyMap() : m_index(boost::make_shared<Index>()) {}
 

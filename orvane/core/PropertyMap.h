@@ -12,33 +12,38 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace Orvane::Utility
 {
 
 /// Raised when a property map holds no map for a key type (or holds one of another class).
-/// Its text is "No property map found for key: " followed by the key type's run-time name.
+/// Thread-compatible.
 struct ORVANE_API BadPropertyMap : public std::exception
 {
+    /// `what` returns `message`.
     explicit BadPropertyMap(const std::string& message);
     BadPropertyMap(const BadPropertyMap&) = default;
     BadPropertyMap& operator=(const BadPropertyMap&) = default;
     ~BadPropertyMap() override;
     const char* what() const noexcept override;
 
+    /// The exception for a missing map of the key type `keyType`: its text is
+    /// "No property map found for key: " followed by the key type's run-time name.
+    /// Throws only on allocation failure. Thread-safe.
+    static BadPropertyMap ForKeyType(const std::type_info& keyType);
+
 private:
     std::string m_message;
 };
 
-namespace PropertyMapDetail
-{
-
-/// The typed map of one (key, value) pair behind an interface that needs neither type.
+/// The typed map of one (key, value) pair of a `CPropertyMap` behind an interface that needs
+/// neither type. Thread-compatible.
 class ORVANE_API MapAdaptorBase
 {
 public:
     virtual ~MapAdaptorBase();
-    /// The type key under which the adaptor is filed.
+    /// The type key under which the adaptor is filed (see `MakePropertyMapTypeKey`).
     virtual std::string GetTypeKey() const = 0;
     /// Erases the entry whose key the any holds, when it holds a key of the map's key type.
     virtual void EraseKey(boost::any key) = 0;
@@ -47,14 +52,15 @@ public:
     virtual void CollectKeys(boost::any keys) = 0;
 };
 
-/// Raises BadPropertyMap for the key type `keyType`.
-[[noreturn]] ORVANE_API void ThrowBadPropertyMap(const std::type_info& keyType);
+/// The type key of a (key, value) pair: the key type's run-time name, a colon, the value
+/// type's. Throws only on allocation failure. Thread-safe.
+ORVANE_API std::string MakePropertyMapTypeKey(const std::type_info& keyType,
+                                              const std::type_info& valueType);
 
-/// The type key of a pair: the key type's run-time name, a colon, the value type's.
-ORVANE_API std::string MakeTypeKey(const std::type_info& keyType, const std::type_info& valueType);
-
+/// The adaptor of the typed map that `MapPtr` (a `boost::shared_ptr` to a `std::map`) points to.
+/// Compiled into each user; nothing of it is exported. Thread-compatible.
 template <class MapPtr>
-class ORVANE_API AssociativePropertyMapPtrAdaptor : public MapAdaptorBase
+class AssociativePropertyMapPtrAdaptor : public MapAdaptorBase
 {
 public:
     using MapType = typename MapPtr::element_type;
@@ -65,7 +71,7 @@ public:
 
     std::string GetTypeKey() const override
     {
-        return MakeTypeKey(typeid(KeyType), typeid(ValueType));
+        return MakePropertyMapTypeKey(typeid(KeyType), typeid(ValueType));
     }
 
     void EraseKey(boost::any key) override
@@ -99,8 +105,6 @@ private:
     MapPtr m_map;
 };
 
-} // namespace PropertyMapDetail
-
 /// A heterogeneous container of sorted maps, one for each (K, V) pair used with it. Copies
 /// share one index and every typed map in it.
 ///
@@ -110,8 +114,8 @@ class ORVANE_API CPropertyMap
 {
 public:
     template <class K, class V>
-    using AdaptorPtr = boost::shared_ptr<
-        PropertyMapDetail::AssociativePropertyMapPtrAdaptor<boost::shared_ptr<std::map<K, V>>>>;
+    using AdaptorPtr =
+        boost::shared_ptr<AssociativePropertyMapPtrAdaptor<boost::shared_ptr<std::map<K, V>>>>;
 
     CPropertyMap();
     virtual ~CPropertyMap();
@@ -124,7 +128,7 @@ public:
     AdaptorPtr<K, V> GetMap()
     {
         using Adaptor = typename AdaptorPtr<K, V>::element_type;
-        const std::string key = PropertyMapDetail::MakeTypeKey(typeid(K), typeid(V));
+        const std::string key = MakePropertyMapTypeKey(typeid(K), typeid(V));
         auto found = m_index->find(key);
         if (found != m_index->end())
         {
@@ -140,7 +144,7 @@ public:
     AdaptorPtr<K, V> FindMap() const
     {
         using Adaptor = typename AdaptorPtr<K, V>::element_type;
-        auto found = m_index->find(PropertyMapDetail::MakeTypeKey(typeid(K), typeid(V)));
+        auto found = m_index->find(MakePropertyMapTypeKey(typeid(K), typeid(V)));
         if (found == m_index->end())
         {
             return AdaptorPtr<K, V>();
@@ -156,7 +160,7 @@ public:
         auto map = GetMap<K, V>();
         if (!map)
         {
-            PropertyMapDetail::ThrowBadPropertyMap(typeid(K));
+            throw BadPropertyMap::ForKeyType(typeid(K));
         }
         map->Map()[key] = value;
     }
@@ -170,13 +174,13 @@ public:
         auto map = FindMap<K, V>();
         if (!map)
         {
-            PropertyMapDetail::ThrowBadPropertyMap(typeid(K));
+            throw BadPropertyMap::ForKeyType(typeid(K));
         }
         return map->Map()[key];
     }
 
 private:
-    using Index = std::map<std::string, boost::shared_ptr<PropertyMapDetail::MapAdaptorBase>>;
+    using Index = std::map<std::string, boost::shared_ptr<MapAdaptorBase>>;
     boost::shared_ptr<Index> m_index;
 };
 

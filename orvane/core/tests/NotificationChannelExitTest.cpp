@@ -58,4 +58,34 @@ TEST(NotificationChannelExit, UseAfterDestruction)
     }
 }
 
+// Detached threads still posting while the process exits: every post is delivered, dropped or
+// (once the manager is gone) refused with "Dead Reference Detected"; none touches freed memory,
+// and the exit neither crashes nor waits for ever, also when a handler itself calls exit.
+TEST(NotificationChannelExit, PostsRacingTheDestructionAtExit)
+{
+    struct Case
+    {
+        const char* mode;
+        int runs;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"plain", 25, "main returns\n"},
+        {"reposting", 25, "main returns\n"},
+        {"exit-in-handler", 10, "main posts exit\n"},
+    };
+    for (const auto& c : cases)
+    {
+        for (int run = 0; run < c.runs; ++run)
+        {
+            SCOPED_TRACE(std::string(c.mode) + " run " + std::to_string(run));
+            const auto result =
+                Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/NotificationExitRaceHelper", c.mode});
+            ASSERT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.err, "");
+        }
+    }
+}
+
 } // namespace

@@ -76,7 +76,7 @@ TEST(PropertyMap, AdaptorEraseAndCollectCheckTheirArgumentTypes)
     map.SetValue<int, std::string>(2, "two");
     auto adaptor = map.FindMap<int, std::string>();
     ASSERT_TRUE(adaptor);
-    Orvane::Utility::PropertyMapDetail::MapAdaptorBase& base = *adaptor;
+    Orvane::Utility::MapAdaptorBase& base = *adaptor;
 
     base.EraseKey(boost::any(std::string("1"))); // another type: nothing erased
     base.EraseKey(boost::any(1L));               // long is not int either
