@@ -7,9 +7,9 @@
 // - Spdlog: spdlog's asynchronous logger (queue of 8192, blocking when full) over a file sink,
 //   flushing after every line on its worker.
 // - FprintfFflush: fprintf and fflush of the line on the posting thread (one shared FILE).
-// One iteration is a block of 4096 posts on each posting thread (it fits spdlog's queue, so
-// neither asynchronous side waits for its worker), timed on the posters; the workers then
-// drain, untimed. Each benchmark repeats and reports the median (ReportAggregatesOnly), and
+// One iteration is a block of 4096 posts shared out among the posting threads (it fits spdlog's
+// queue, so neither asynchronous side waits for its worker), timed on each poster; the workers
+// then drain, untimed. Each benchmark repeats and reports the median (ReportAggregatesOnly), and
 // "x_faster_than_fprintf_fflush" / "x_faster_than_spdlog" compare its median with the peers'
 // medians of the same run and the same number of posting threads.
 //
@@ -225,7 +225,7 @@ std::unique_ptr<Side> MakeSide(const std::string& name)
 class PosterTeam
 {
 public:
-    PosterTeam(int threads, Side& side) : m_side(side), m_nanos(threads)
+    PosterTeam(int threads, Side& side) : m_side(side), m_nanos(threads), m_each(kBlock / threads)
     {
         for (int t = 0; t < threads; ++t)
             m_threads.emplace_back([this, t] { Loop(t); });
@@ -278,9 +278,9 @@ private:
                     break;
             }
             const auto start = Clock::now();
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < m_each; ++i)
                 m_side.Post();
-            m_nanos[t] = Nanos(Clock::now() - start) / kBlock;
+            m_nanos[t] = Nanos(Clock::now() - start) / m_each;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 ++m_done;
@@ -291,6 +291,7 @@ private:
 
     Side& m_side;
     std::vector<double> m_nanos;
+    const int m_each;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake, m_finished;
@@ -346,7 +347,7 @@ void BM_Posts(benchmark::State& state, const std::string& name)
         for (auto _ : state)
         {
             const double nanos = team.RunBlock();
-            state.SetIterationTime(nanos * kBlock * 1e-9);
+            state.SetIterationTime(nanos * (kBlock / threads) * 1e-9);
             total += nanos;
             side->Drain();
         }
@@ -421,7 +422,10 @@ void BM_HandlerAllocations(benchmark::State& state)
                                                     NotificationChannelErrorLevels::Error,
                                                     MessageFormatText, kSource, 1, kFile, kMethod);
         whole += t_allocations - before;
-        ++posts;
+        // At the pace of a worker that keeps up (it writes and flushes each line): a burst
+        // beyond the kept chunks would allocate, and that is not what is counted here.
+        if (++posts % 32 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     logger.Unbind();
     state.counters["handler_allocs_per_post"] =

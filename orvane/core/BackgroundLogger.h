@@ -73,6 +73,8 @@ private:
 /// Destruction unbinds, writes every line already queued, joins the worker and then lets go of
 /// its share of the file. A line that cannot be written marks the stream and later lines are
 /// skipped; the first such failure is reported on stderr and posted on the error channel.
+/// The active object runs one task for the life of the log, the drain of the queue: a task sent to
+/// it besides runs after the log has closed.
 /// The library holds the one instance, over `CSyncCSVLogger` and
 /// `NotificationChannelMessageConversionPolicy`.
 /// Throws from the constructor what starting the worker throws (`boost::thread_resource_error`,
