@@ -2,6 +2,7 @@
 #include "orvane/core/NotificationChannelManager.h"
 
 #include "orvane/core/StandardException.h"
+#include "orvane/core/internal/NotificationPost.h"
 
 #include <loki/Singleton.h>
 
@@ -327,6 +328,30 @@ std::uint32_t CNotificationChannelManager::GetWarningCount() const
 
 namespace
 {
+// Calls `post` with the published manager while counting itself in flight, so that the
+// destruction at exit waits for it; dropped while that destruction runs. The manager is made
+// when none is published ("Dead Reference Detected" once after its destruction).
+template <class Post>
+void PostGuarded(const Post& post)
+{
+    for (;;)
+    {
+        PostInFlight inFlight;
+        if (CNotificationChannelManager* manager = g_instance.load(std::memory_order_seq_cst))
+        {
+            post(*manager);
+            return;
+        }
+        // Not counted while it waits for the creation lock, which the destruction at exit takes.
+        inFlight.Release();
+        if (AcquireManager(true) == nullptr)
+        {
+            // The manager is being destroyed at exit: the post is dropped.
+            return;
+        }
+    }
+}
+
 void Deliver(CNotificationChannelManager& manager, const std::string& context,
              const std::string& message, NotificationChannelErrorLevels level, MessageFormat format,
              const boost::any& source, std::uint32_t line, const std::string& file,
@@ -382,25 +407,22 @@ void CNotificationChannelManager::ProcessMessage(const std::string& context,
     const bool posts = level == NotificationChannelErrorLevels::Warning ||
                        level == NotificationChannelErrorLevels::Error ||
                        level == NotificationChannelErrorLevels::Info;
-    for (;;)
-    {
-        PostInFlight inFlight;
-        if (CNotificationChannelManager* manager = g_instance.load(std::memory_order_seq_cst))
+    PostGuarded(
+        [&](CNotificationChannelManager& manager)
         {
             if (posts)
             {
-                Deliver(*manager, context, message, level, format, source, line, file, method);
+                Deliver(manager, context, message, level, format, source, line, file, method);
             }
-            return;
-        }
-        // Not counted while it waits for the creation lock, which the destruction at exit takes.
-        inFlight.Release();
-        if (AcquireManager(true) == nullptr)
-        {
-            // The manager is being destroyed at exit: the post is dropped.
-            return;
-        }
-    }
+        });
 }
+
+namespace Internal
+{
+void PostProgress(const CNotificationChannelMessageProgress& message)
+{
+    PostGuarded([&message](CNotificationChannelManager& manager) { manager.Progress(message); });
+}
+} // namespace Internal
 
 } // namespace Orvane::Utility::Notification

@@ -2,6 +2,7 @@
 #include "orvane/core/NotificationChannelMessageProgress.h"
 
 #include "orvane/core/NotificationChannelManager.h"
+#include "orvane/core/internal/NotificationPost.h"
 
 namespace Orvane::Utility::Notification
 {
@@ -81,7 +82,9 @@ void CNotificationChannelMessageProgress::Notify()
 {
     if (m_notify)
     {
-        CNotificationChannelManager::GetInstance().Progress(*this);
+        // Through the message entry's guard, so a post racing the manager's destruction at exit
+        // is delivered or dropped.
+        Internal::PostProgress(*this);
     }
 }
 

@@ -1,4 +1,5 @@
-// Returns from main while detached threads still post through the message entry.
+// Returns from main while detached threads still post through the message entry and post
+// progress.
 // Modes: "plain" (a handler counts the posts), "reposting" (the information handler posts a
 // warning from inside the delivery), "exit-in-handler" (main posts an error whose handler calls
 // exit while the other threads go on posting). Exits 0 unless something crashes or hangs.
@@ -49,6 +50,11 @@ void OnWarning(const CNotificationChannelMessageWarning&)
     g_delivered.fetch_add(1, std::memory_order_relaxed);
 }
 
+void OnProgress(const CNotificationChannelMessageProgress&)
+{
+    g_delivered.fetch_add(1, std::memory_order_relaxed);
+}
+
 void OnError(const CNotificationChannelMessageError& message)
 {
     if (message.GetText() == "'race' exit")
@@ -77,11 +83,17 @@ void PostForever(int index)
     const NotificationChannelErrorLevels levels[] = {NotificationChannelErrorLevels::Info,
                                                      NotificationChannelErrorLevels::Warning,
                                                      NotificationChannelErrorLevels::Error};
+    // Never destroyed, like the thread. Without tasks, every step posts.
+    auto* progress = new CNotificationChannelMessageProgress(
+        "race", 0, true, "NotificationExitRaceHelper.cpp", "PostForever", 1);
     for (unsigned i = 0;; ++i)
     {
         try
         {
-            Post(levels[(static_cast<unsigned>(index) + i) % 3], "posted in a loop");
+            if (i % 4 == 3)
+                (*progress)++;
+            else
+                Post(levels[(static_cast<unsigned>(index) + i) % 3], "posted in a loop");
         }
         catch (const std::logic_error&)
         {
@@ -110,6 +122,8 @@ int main(int argc, char** argv)
     manager.GetChannel<CNotificationChannelMessageWarning>(Manager::ChannelWarning)
         ->connect(&OnWarning);
     manager.GetChannel<CNotificationChannelMessageError>(Manager::ChannelError)->connect(&OnError);
+    manager.GetChannel<CNotificationChannelMessageProgress>(Manager::ChannelProgress)
+        ->connect(&OnProgress);
 
     for (int t = 0; t < kThreads; ++t)
     {
