@@ -11,8 +11,8 @@
 #include <boost/signals2/connection.hpp>
 
 #include <atomic>
-#include <mutex>
-#include <shared_mutex>
+#include <cstdint>
+#include <thread>
 
 namespace Orvane::Utility::Logging
 {
@@ -103,10 +103,7 @@ public:
         m_warningConnection.disconnect();
         m_warningConnection = boost::signals2::connection();
         if (m_gate)
-        {
-            std::unique_lock<std::shared_mutex> lock(m_gate->mutex);
-            m_gate->open = false;
-        }
+            m_gate->Close();
         m_gate.reset();
         m_bound = false;
     }
@@ -140,11 +137,34 @@ public:
 private:
     // Lets Unbind wait for handler calls already running on posting threads: disconnecting a
     // signals2 slot does not wait for a call in progress, and the log behind it may be destroyed
-    // right after Unbind returns.
+    // right after Unbind returns. One word: the closed bit and the number of calls under way.
     struct Gate
     {
-        std::shared_mutex mutex;
-        bool open = true;
+        static constexpr std::uint32_t kClosed = 0x80000000u;
+        std::atomic<std::uint32_t> state{0};
+
+        // Handler calls are short (a copy into a log), so the owner waits for them by yielding.
+        void Close()
+        {
+            state.fetch_or(kClosed, std::memory_order_acq_rel);
+            while ((state.load(std::memory_order_acquire) & ~kClosed) != 0)
+                std::this_thread::yield();
+        }
+    };
+
+    // Counts one call under way while it lives, also when the handler throws.
+    struct GateEntry
+    {
+        explicit GateEntry(Gate& gate)
+            : m_gate(gate), m_open((gate.state.fetch_add(1, std::memory_order_acq_rel) &
+                                    Gate::kClosed) == 0)
+        {
+        }
+        ~GateEntry() { m_gate.state.fetch_sub(1, std::memory_order_release); }
+        GateEntry(const GateEntry&) = delete;
+        GateEntry& operator=(const GateEntry&) = delete;
+        Gate& m_gate;
+        const bool m_open;
     };
 
     template <class M>
@@ -152,8 +172,8 @@ private:
     {
         void operator()(const M& message) const
         {
-            std::shared_lock<std::shared_mutex> lock(gate->mutex);
-            if (gate->open)
+            const GateEntry entry(*gate);
+            if (entry.m_open)
                 (self->*T::HandlerFor(static_cast<const M*>(nullptr)))(message);
         }
         boost::shared_ptr<Gate> gate;

@@ -143,12 +143,15 @@ struct DateTimeKey
 
 // localtime_r takes the C runtime's time-zone lock and strftime walks the locale on every call;
 // posters stamping many lines a second pay for that once per second and thread instead.
+// No initialisers: a thread-local that needs no dynamic initialisation is reached without a
+// guard check on every use (it starts zeroed, so invalid).
 struct DateTimeCache
 {
-    bool valid = false;
-    std::int64_t time = 0;
+    bool valid;
+    std::int64_t time;
     DateTimeKey key;
-    LogDateTimeText text;
+    char text[sizeof(LogDateTimeText::text)];
+    std::size_t length;
 };
 
 thread_local DateTimeCache t_dateTimeCache;
@@ -169,18 +172,18 @@ void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
     if (!cache.valid || cache.time != time.GetTime() || !cache.key.Holds(name))
     {
         cache.valid = false;
-        LocalDateTime(time, cache.text);
+        LocalDateTime(time, out);
         // Read again after formatting: the first localtime_r of the process sets the zone up.
         if (!cache.key.Read())
-        {
-            out = cache.text;
             return;
-        }
+        std::memcpy(cache.text, out.text, out.length);
+        cache.length = out.length;
         cache.time = time.GetTime();
         cache.valid = true;
+        return;
     }
-    std::memcpy(out.text, cache.text.text, cache.text.length);
-    out.length = cache.text.length;
+    std::memcpy(out.text, cache.text, cache.length);
+    out.length = cache.length;
 }
 
 void AppendLogLine(std::string& line, const char* dateTime, std::size_t dateTimeLength,
