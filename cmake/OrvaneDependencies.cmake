@@ -22,3 +22,7 @@ if(NOT TARGET Orvane::Loki)
         IMPORTED_LOCATION ${LOKI_LIBRARY}
         INTERFACE_INCLUDE_DIRECTORIES ${LOKI_INCLUDE_DIR})
 endif()
+
+# The Boost libraries the public headers need at link time: the shared library's public link
+# libraries, the CMake package's dependencies and the pkg-config file's Libs.
+set(ORVANE_PUBLIC_BOOST thread serialization)
