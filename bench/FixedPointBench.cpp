@@ -1,5 +1,6 @@
 // Run-time fixed point from a double plus a comparison (the entity-filter numeric test), against
-// the same work done by hand with std::nearbyint and an integer compare; prints the ratio.
+// the same work done by hand with std::nearbyint and an integer compare; prints the ratio of the
+// medians.
 #include "orvane/core/FixedPoint.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// Both loops are compiled alike, out of line and out of reach of interprocedural constant
+// propagation, so neither is specialised for its caller's data or folded into the timing loop.
+#if defined(__clang__)
+#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline))
+#else
+#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline, noipa))
+#endif
+
 namespace
 {
 
@@ -22,6 +31,7 @@ using FixedRT =
 
 const char* const kFixedPoint = "BM_FixedPointFromDoubleAndCompare";
 const char* const kBaseline = "BM_NearbyintAndIntegerCompare";
+constexpr int kRepetitions = 9;
 
 // Entity values such as speeds and densities, with a share of exact ties.
 const std::vector<double>& Values()
@@ -38,94 +48,125 @@ const std::vector<double>& Values()
     return values;
 }
 
+// The work under test: each entity value becomes a run-time fixed point with the constant's scale
+// and is compared with it.
+ORVANE_BENCH_OUT_OF_LINE int CountBelowFixedPoint(const double* values, std::size_t n,
+                                                  const FixedRT& constant)
+{
+    int less = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const FixedRT entity(values[i], constant.get_scale_policy());
+        less += entity < constant;
+    }
+    return less;
+}
+
+// The baseline: round half to even by the FPU's default mode, the same range test, int compare.
+ORVANE_BENCH_OUT_OF_LINE int CountBelowNearbyint(const double* values, std::size_t n, double scale,
+                                                 int constant)
+{
+    int less = 0;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const double y = std::nearbyint(values[i] * scale);
+        if (!(y > -2147483649.0 && y < 2147483648.0))
+            throw std::overflow_error("out of range");
+        less += static_cast<int>(y) < constant;
+    }
+    return less;
+}
+
+int ExpectedCount()
+{
+    const FixedRT constant(12.5, Policy(2));
+    return CountBelowFixedPoint(Values().data(), Values().size(), constant);
+}
+
 void BM_FixedPointFromDoubleAndCompare(benchmark::State& state)
 {
     const std::vector<double>& values = Values();
     const FixedRT constant(12.5, Policy(2));
     for (auto _ : state)
     {
-        int less = 0;
-        for (const double v : values)
-        {
-            const FixedRT entity(v, constant.get_scale_policy());
-            less += entity < constant;
-        }
-        benchmark::DoNotOptimize(less);
+        // The data pointer passes through DoNotOptimize on every round, so the call is not hoisted.
+        const double* data = values.data();
+        benchmark::DoNotOptimize(data);
+        benchmark::DoNotOptimize(CountBelowFixedPoint(data, values.size(), constant));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
-BENCHMARK(BM_FixedPointFromDoubleAndCompare);
+BENCHMARK(BM_FixedPointFromDoubleAndCompare)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// The baseline: round half to even by the FPU's default mode, the same range test, int compare.
 void BM_NearbyintAndIntegerCompare(benchmark::State& state)
 {
     const std::vector<double>& values = Values();
-    const double scale = 10000.0;
-    const int constant = 125000;
+    // Read through volatile so that neither is a constant inside the loop (DoNotOptimize on a
+    // double lvalue is unreliable with g++ in this Google Benchmark version).
+    volatile double scaleSource = 10000.0;
+    volatile int constantSource = 125000;
+    const double scale = scaleSource;
+    const int constant = constantSource;
     for (auto _ : state)
     {
-        int less = 0;
-        for (const double v : values)
-        {
-            const double y = std::nearbyint(v * scale);
-            if (!(y > -2147483649.0 && y < 2147483648.0))
-                throw std::overflow_error("out of range");
-            less += static_cast<int>(y) < constant;
-        }
-        benchmark::DoNotOptimize(less);
+        const double* data = values.data();
+        benchmark::DoNotOptimize(data);
+        benchmark::DoNotOptimize(CountBelowNearbyint(data, values.size(), scale, constant));
     }
+    if (CountBelowNearbyint(values.data(), values.size(), scale, constant) != ExpectedCount())
+        state.SkipWithError("the fixed point and the baseline disagree");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
-BENCHMARK(BM_NearbyintAndIntegerCompare);
+BENCHMARK(BM_NearbyintAndIntegerCompare)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Remembers each benchmark's CPU time so that the ratio can be printed after the runs.
-class RatioReporter : public benchmark::ConsoleReporter
+// Remembers each benchmark's median CPU time so that the ratio can be printed after the runs.
+class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // With repetitions the median stands for the benchmark; otherwise its single run.
         for (const Run& run : runs)
         {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            {
-                m_times[name] = run.GetAdjustedCPUTime();
-                m_median[name] = true;
-            }
-            else if (run.run_type == Run::RT_Iteration && !m_median[name])
-                m_times[name] = run.GetAdjustedCPUTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double Time(const std::string& name) const
+    double Median(const std::string& name) const
     {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
+        const auto it = m_medians.find(name);
+        return it == m_medians.end() ? 0.0 : it->second;
     }
 
 private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, bool> m_median;
+    std::map<std::string, double> m_medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The repetitions of the two benchmarks run interleaved in random order, so that a change of
+    // machine load falls on both sides of the ratio; flags given on the command line come later
+    // and win.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Time(kFixedPoint);
-    const double baseline = reporter.Time(kBaseline);
+    const double ours = reporter.Median(kFixedPoint);
+    const double baseline = reporter.Median(kBaseline);
     if (ours > 0.0 && baseline > 0.0)
-        std::printf("ratio fixed_point / nearbyint baseline: %.2f (target <= 1.5)\n",
-                    ours / baseline);
+        std::printf(
+            "ratio fixed_point / nearbyint baseline (medians of %d): %.2f (target <= 1.5)\n",
+            kRepetitions, ours / baseline);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,25 @@
 // Checked UnsignedInteger addition against the hand-written baseline, a raw 64-bit add with
-// __builtin_add_overflow that maps overflow to the all-ones value. Target: ratio <= 1.2.
+// __builtin_add_overflow that maps overflow to the all-ones value; prints the ratio of the
+// medians. Target: ratio <= 1.2.
 #include "orvane/core/UnsignedInteger.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
+
+// Both loops are compiled alike, out of line and out of reach of interprocedural constant
+// propagation, so neither is specialised for its caller's data or folded into the timing loop.
+#if defined(__clang__)
+#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline))
+#else
+#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline, noipa))
+#endif
 
 namespace
 {
@@ -16,6 +27,10 @@ namespace
 using Index = Orvane::Math::UnsignedInteger<std::uint64_t>;
 constexpr std::size_t kCount = 4096;
 constexpr std::uint64_t kInvalid = std::numeric_limits<std::uint64_t>::max();
+constexpr int kRepetitions = 9;
+
+const char* const kChecked = "BM_CheckedUnsignedIntegerAdd";
+const char* const kBaseline = "BM_BaselineBuiltinAddOverflow";
 
 struct Data
 {
@@ -41,68 +56,113 @@ const Data& Inputs()
     return data;
 }
 
-std::uint64_t BaselineSum(const Data& d)
+ORVANE_BENCH_OUT_OF_LINE std::uint64_t BaselineSum(const std::uint64_t* values,
+                                                   const std::uint64_t* addends, std::size_t n)
 {
     std::uint64_t checksum = 0;
-    for (std::size_t i = 0; i < kCount; ++i)
+    for (std::size_t i = 0; i < n; ++i)
     {
-        std::uint64_t r = 0;
         // Same rule as the checked type: an all-ones input or a sum reaching all ones is invalid.
-        if (d.values[i] == kInvalid || __builtin_add_overflow(d.values[i], d.addends[i], &r) ||
-            r == kInvalid)
-            r = kInvalid;
+        // An all-ones input plus any addend carries or stays all ones, so the carry alone decides.
+        // Written without a jump: a jump on the carry would be learnt by the branch predictor
+        // over the repeated inputs, and the ratio would measure that instead of the checked type.
+        std::uint64_t r = 0;
+        const bool carry = __builtin_add_overflow(values[i], addends[i], &r);
+        r |= std::uint64_t{0} - static_cast<std::uint64_t>(carry);
         checksum += r;
     }
     return checksum;
 }
 
-std::uint64_t CheckedSum(const Data& d)
+ORVANE_BENCH_OUT_OF_LINE std::uint64_t CheckedSum(const std::uint64_t* values,
+                                                  const std::uint64_t* addends, std::size_t n)
 {
     std::uint64_t checksum = 0;
-    for (std::size_t i = 0; i < kCount; ++i)
-        checksum += static_cast<std::uint64_t>(Index::FromRaw(d.values[i]) + d.addends[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        checksum += static_cast<std::uint64_t>(Index::FromRaw(values[i]) + addends[i]);
     return checksum;
+}
+
+// Runs one of the two loops; the pointers pass through DoNotOptimize on every round, so the
+// compiler must assume new data each time and cannot hoist the call.
+template <std::uint64_t (*Sum)(const std::uint64_t*, const std::uint64_t*, std::size_t)>
+void RunSum(benchmark::State& state)
+{
+    const Data& d = Inputs();
+    for (auto _ : state)
+    {
+        const std::uint64_t* values = d.values.data();
+        const std::uint64_t* addends = d.addends.data();
+        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(addends);
+        benchmark::DoNotOptimize(Sum(values, addends, kCount));
+    }
+    if (BaselineSum(d.values.data(), d.addends.data(), kCount) !=
+        CheckedSum(d.values.data(), d.addends.data(), kCount))
+        state.SkipWithError("the checked add and the baseline disagree");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kCount));
 }
 
 void BM_BaselineBuiltinAddOverflow(benchmark::State& state)
 {
-    const Data& d = Inputs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(BaselineSum(d));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kCount));
+    RunSum<BaselineSum>(state);
 }
-BENCHMARK(BM_BaselineBuiltinAddOverflow);
+BENCHMARK(BM_BaselineBuiltinAddOverflow)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 void BM_CheckedUnsignedIntegerAdd(benchmark::State& state)
 {
-    const Data& d = Inputs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CheckedSum(d));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kCount));
+    RunSum<CheckedSum>(state);
 }
-BENCHMARK(BM_CheckedUnsignedIntegerAdd);
+BENCHMARK(BM_CheckedUnsignedIntegerAdd)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Both loops timed alternately in one run, reported as the ratio checked / baseline.
-void BM_RatioCheckedToBaseline(benchmark::State& state)
+// Remembers each benchmark's median CPU time so that the ratio can be printed after the runs.
+class MedianReporter : public benchmark::ConsoleReporter
 {
-    const Data& d = Inputs();
-    std::chrono::nanoseconds baseline{0};
-    std::chrono::nanoseconds checked{0};
-    for (auto _ : state)
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(BaselineSum(d));
-        auto middle = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(CheckedSum(d));
-        auto end = std::chrono::steady_clock::now();
-        baseline += middle - start;
-        checked += end - middle;
+        for (const Run& run : runs)
+        {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
     }
-    if (BaselineSum(d) != CheckedSum(d))
-        state.SkipWithError("the checked add and the baseline disagree");
-    state.counters["ratio"] =
-        baseline.count() > 0 ? static_cast<double>(checked.count()) / baseline.count() : 0.0;
-}
-BENCHMARK(BM_RatioCheckedToBaseline);
+
+    double Median(const std::string& name) const
+    {
+        const auto it = m_medians.find(name);
+        return it == m_medians.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // The repetitions of the two benchmarks run interleaved in random order, so that a change of
+    // machine load falls on both sides of the ratio; flags given on the command line come later
+    // and win.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double checked = reporter.Median(kChecked);
+    const double baseline = reporter.Median(kBaseline);
+    if (checked > 0.0 && baseline > 0.0)
+        std::printf("ratio checked UnsignedInteger / builtin baseline (medians of %d): %.2f "
+                    "(target <= 1.2)\n",
+                    kRepetitions, checked / baseline);
+    benchmark::Shutdown();
+    return 0;
+}

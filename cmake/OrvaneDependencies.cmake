@@ -7,7 +7,7 @@ find_package(ZLIB REQUIRED)
 find_package(LibLZMA REQUIRED)
 find_package(LibXml2 REQUIRED)
 find_package(muparser CONFIG REQUIRED)
-find_package(GTest 1.10 CONFIG REQUIRED)
+find_package(GTest 1.12 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVANE_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(ORVANE_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
@@ -22,3 +22,7 @@ if(NOT TARGET Orvane::Loki)
         IMPORTED_LOCATION ${LOKI_LIBRARY}
         INTERFACE_INCLUDE_DIRECTORIES ${LOKI_INCLUDE_DIR})
 endif()
+
+# The Boost libraries the public headers need at link time: the shared library's public link
+# libraries, the CMake package's dependencies and the pkg-config file's Libs.
+set(ORVANE_PUBLIC_BOOST thread serialization)

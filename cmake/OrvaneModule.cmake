@@ -1,37 +1,78 @@
-# orvane_add_module(NAME): one OBJECT library per subsystem folder of orvane/, linked into the
-# shared library. Sources are the folder's *.cpp and, for the built-in self-tests, selftests/*.cpp.
+# orvane_add_module(NAME [DEPENDS SUB...] [LIBS LIB...]): one OBJECT library per subsystem folder
+# of orvane/, linked into the shared library. Sources are the folder's *.cpp, its internal/*.cpp
+# (code that is not part of the host's interface; never installed) and, for the built-in
+# self-tests, selftests/*.cpp. DEPENDS names the lower subsystems whose headers it includes (it
+# gets their usage requirements, transitively), LIBS the external libraries its own code uses.
+# A DEPENDS on a subsystem of the same or a higher layer is a configure error.
 # orvane_add_test_suite(NAME): the folder's tests/*Test.cpp as one test executable that links the
 # shared library only, as a host does. Each tests/*Helper.cpp becomes a helper program of its own
 # (for behaviour at process exit and the like) in ${ORVANE_HELPER_DIR}; tests find it there
 # through the ORVANE_HELPER_DIR definition.
+
+# The layers, lowest first; subsystems of one layer do not use each other, and none uses a higher
+# layer. The layering check of tests/library reads the same list.
+set(ORVANE_LAYERS
+    "platform,host" "core" "logic,entity_filters,math,io" "imported,environment_maps"
+    "diagnostics,com" "mocking")
+set(ORVANE_SUBSYSTEMS "")
+set(_level 0)
+foreach(_layer IN LISTS ORVANE_LAYERS)
+    string(REPLACE "," ";" _members "${_layer}")
+    foreach(_member IN LISTS _members)
+        list(APPEND ORVANE_SUBSYSTEMS ${_member})
+        set(ORVANE_LEVEL_${_member} ${_level})
+    endforeach()
+    math(EXPR _level "${_level} + 1")
+endforeach()
 set(ORVANE_MODULES "" CACHE INTERNAL "")
 
-add_library(orvane_module_flags INTERFACE)
-target_include_directories(orvane_module_flags INTERFACE ${PROJECT_SOURCE_DIR})
-target_compile_definitions(orvane_module_flags INTERFACE ORVANE_BUILDING_LIBRARY BOOST_THREAD_VERSION=4)
+# What every module's own code compiles with.
+add_library(orvane_module_base INTERFACE)
+target_include_directories(orvane_module_base INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(orvane_module_base INTERFACE ORVANE_BUILDING_LIBRARY BOOST_THREAD_VERSION=4)
 # googletest is private to the library: its classes are declared hidden in every library source,
 # so the typeinfo and templates the built-in self-tests instantiate never become exports.
-target_compile_definitions(orvane_module_flags INTERFACE
+target_compile_definitions(orvane_module_base INTERFACE
     "GTEST_API_=__attribute__((visibility(\"hidden\")))")
-target_link_libraries(orvane_module_flags INTERFACE
-    orvane_warnings
-    Boost::headers Boost::serialization Boost::thread Boost::date_time Boost::chrono
-    Boost::filesystem Boost::system Boost::regex Boost::locale Boost::random
-    SQLite::SQLite3 ZLIB::ZLIB LibLZMA::LibLZMA LibXml2::LibXml2 muparser::muparser
-    PkgConfig::ORVANE_TINYXML PkgConfig::ORVANE_CRYPTOPP PkgConfig::ORVANE_UUID Orvane::Loki
-    GTest::gmock GTest::gtest Threads::Threads)
+target_link_libraries(orvane_module_base INTERFACE orvane_warnings)
 
 function(orvane_add_module name)
+    cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "DEPENDS;LIBS")
+    if(_arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "orvane_add_module(${name}): unknown arguments ${_arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT DEFINED ORVANE_LEVEL_${name})
+        message(FATAL_ERROR "orvane_add_module(${name}): not a subsystem of ORVANE_LAYERS")
+    endif()
+    foreach(_dep IN LISTS _arg_DEPENDS)
+        if(NOT TARGET orvane_${_dep}_usage)
+            message(FATAL_ERROR "orvane_add_module(${name}): DEPENDS ${_dep} is no lower module "
+                "added before it")
+        endif()
+        if(NOT ORVANE_LEVEL_${_dep} LESS ORVANE_LEVEL_${name})
+            message(FATAL_ERROR "orvane_add_module(${name}): DEPENDS ${_dep} is not in a lower layer")
+        endif()
+    endforeach()
+
     file(GLOB _sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/selftests/*.cpp)
-    file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB _headers CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.h)
     if(NOT _sources)
         # A folder that so far holds only headers still gets a target, so the layering is uniform.
         set(_sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
     endif()
+
+    # What a higher module that includes this one's headers needs: these libraries and those of
+    # the modules below.
+    set(_lower ${_arg_DEPENDS})
+    list(TRANSFORM _lower REPLACE "^(.+)$" "orvane_\\1_usage")
+    add_library(orvane_${name}_usage INTERFACE)
+    target_link_libraries(orvane_${name}_usage INTERFACE ${_arg_LIBS} ${_lower})
+
     add_library(orvane_${name} OBJECT ${_sources} ${_headers})
-    target_link_libraries(orvane_${name} PRIVATE orvane_module_flags)
+    target_link_libraries(orvane_${name} PRIVATE orvane_module_base orvane_${name}_usage)
     set(ORVANE_MODULES ${ORVANE_MODULES} orvane_${name} CACHE INTERNAL "")
 endfunction()
 

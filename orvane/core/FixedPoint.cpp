@@ -1,5 +1,6 @@
 // The non-template pieces of the decimal fixed point: its errors, the decimal-constant reader,
-// and the three configurations instantiated whole, so that every member is compiled.
+// the rounding with its run-time choice of instruction, and the three configurations
+// instantiated whole, so that every member is compiled.
 #include "orvane/core/FixedPoint.h"
 
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
@@ -10,7 +11,14 @@
 #include <stdexcept>
 #include <typeinfo>
 
-namespace Orvane::Math::FixedPointDetail
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <smmintrin.h>
+#define ORVANE_FIXED_POINT_X86 1
+#else
+#define ORVANE_FIXED_POINT_X86 0
+#endif
+
+namespace Orvane::Math::FixedPointSupport
 {
 
 void ThrowPositiveOverflow()
@@ -96,10 +104,38 @@ std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& tex
     return {negative ? -value : value, precision};
 }
 
-} // namespace Orvane::Math::FixedPointDetail
+} // namespace Orvane::Math::FixedPointSupport
 
 namespace geometrix
 {
+
+#if ORVANE_FIXED_POINT_X86
+namespace
+{
+
+// ROUNDSD with an immediate mode rounds half to even whatever the MXCSR rounding mode is, which
+// is exactly the floor/ceil rule of round_half_to_even, in one instruction. The target attribute
+// lets this one function use it whatever flags the library is built with.
+__attribute__((target("sse4.1"))) double RoundHalfEvenInstruction(double x)
+{
+    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(x),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+} // namespace
+#endif
+
+double round_half_to_even::round(double x)
+{
+#if ORVANE_FIXED_POINT_X86
+    // The processor is asked on each call (a load and a bit test of libgcc's feature word). Before
+    // libgcc's start-up code has run it answers false, and the portable code gives the same
+    // results.
+    if (__builtin_cpu_supports("sse4.1"))
+        return RoundHalfEvenInstruction(x);
+#endif
+    return round_portable(x);
+}
 
 template class fixed_point<fixed_point_traits<
     decimal_format_traits<int>, generic_compile_time_scale_policy<10, 2>, round_half_to_even>>;

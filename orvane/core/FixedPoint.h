@@ -14,25 +14,25 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <smmintrin.h>
-#define ORVANE_FIXED_POINT_X86 1
-#else
-#define ORVANE_FIXED_POINT_X86 0
-#endif
-
-namespace Orvane::Math::FixedPointDetail
+namespace Orvane::Math::FixedPointSupport
 {
 
+// What the fixed-point templates call in the library: the raisers of its errors (kept out of line
+// so that every inline operator stays small) and the decimal-constant reader. The inline helpers
+// below them are header-only.
+
 /// Raises boost::numeric::positive_overflow ("bad numeric conversion: positive overflow").
+/// Thread-safe.
 [[noreturn]] ORVANE_API void ThrowPositiveOverflow();
 /// Raises boost::numeric::negative_overflow ("bad numeric conversion: negative overflow").
+/// Thread-safe.
 [[noreturn]] ORVANE_API void ThrowNegativeOverflow();
 /// Raises boost::numeric::bad_numeric_cast ("bad numeric conversion: overflow") for a NaN.
+/// Thread-safe.
 [[noreturn]] ORVANE_API void ThrowNotANumber();
-/// Raises std::domain_error "fixed_point: division by zero".
+/// Raises std::domain_error "fixed_point: division by zero". Thread-safe.
 [[noreturn]] ORVANE_API void ThrowDivisionByZero();
-/// Raises std::out_of_range "fixed_point: exponent outside 0 to <max>".
+/// Raises std::out_of_range "fixed_point: exponent outside 0 to <max>". Thread-safe.
 [[noreturn]] ORVANE_API void ThrowBadExponent(std::int32_t maxExponent);
 
 /// Reads a decimal constant: the whole text must be an optional sign, one or more digits, and
@@ -44,30 +44,6 @@ namespace Orvane::Math::FixedPointDetail
 /// interpreted as target") for any other text, e.g. ".5", "1e3", "1.2.3", "", " 1", and for a
 /// number beyond the double range. Thread-safe.
 ORVANE_API std::pair<double, std::uint64_t> ExtractValueAndPrecision(const std::string& text);
-
-#if ORVANE_FIXED_POINT_X86
-// ROUNDSD with an immediate mode rounds half to even whatever the MXCSR rounding mode is,
-// which is exactly the floor/ceil rule of round_half_to_even, in one instruction.
-#if defined(__SSE4_1__)
-inline bool HasRoundInstruction()
-{
-    return true;
-}
-inline double RoundHalfEvenInstruction(double x)
-#else
-inline bool HasRoundInstruction()
-{
-    // Before libgcc's start-up code has run this answers false, and the portable code (same
-    // results) is used.
-    return __builtin_cpu_supports("sse4.1");
-}
-__attribute__((target("sse4.1"))) inline double RoundHalfEvenInstruction(double x)
-#endif
-{
-    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(x),
-                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-}
-#endif
 
 /// The integer types of one floating type's bit pattern for the portable rounding.
 template <typename F>
@@ -141,6 +117,15 @@ constexpr int DecimalDigitsOf(std::int64_t base)
     return base == 1 ? digits : -1;
 }
 
+} // namespace Orvane::Math::FixedPointSupport
+
+namespace Orvane::Math::FixedPointDetail
+{
+
+/// The name the entity-filter language reads its constants with; the function itself is
+/// FixedPointSupport::ExtractValueAndPrecision (this adds no symbol).
+using FixedPointSupport::ExtractValueAndPrecision;
+
 } // namespace Orvane::Math::FixedPointDetail
 
 namespace geometrix
@@ -149,31 +134,23 @@ namespace geometrix
 /// Round half to even, independent of the floating-point rounding mode: the nearest whole
 /// number, and for an exact half the even neighbour; NaN and infinity come back unchanged.
 /// Throws nothing. Thread-safe.
-struct round_half_to_even
+struct ORVANE_API round_half_to_even
 {
-    static double round(double x)
-    {
-#if ORVANE_FIXED_POINT_X86
-        if (Orvane::Math::FixedPointDetail::HasRoundInstruction())
-            return Orvane::Math::FixedPointDetail::RoundHalfEvenInstruction(x);
-#endif
-        return round_portable(x);
-    }
+    /// Uses the SSE4.1 rounding instruction where the processor has one (chosen at run time in
+    /// the library, so a host's compiler flags never change it), else `round_portable`.
+    static double round(double x);
 
-    static float round(float x)
-    {
-        return round_portable(x);
-    }
+    static float round(float x) { return round_portable(x); }
 
     /// The same results as `round` without the SSE4.1 rounding instruction.
     static double round_portable(double x)
     {
-        return Orvane::Math::FixedPointDetail::RoundHalfEvenPortable(x);
+        return Orvane::Math::FixedPointSupport::RoundHalfEvenPortable(x);
     }
 
     static float round_portable(float x)
     {
-        return Orvane::Math::FixedPointDetail::RoundHalfEvenPortable(x);
+        return Orvane::Math::FixedPointSupport::RoundHalfEvenPortable(x);
     }
 };
 
@@ -194,7 +171,7 @@ struct generic_compile_time_scale_policy
     {
         return exponent == 0 ? 1 : base * power(base, exponent - 1);
     }
-    static_assert(Orvane::Math::FixedPointDetail::DecimalDigitsOf(Base) > 0,
+    static_assert(Orvane::Math::FixedPointSupport::DecimalDigitsOf(Base) > 0,
                   "the base is a power of ten");
     static_assert(Exponent <= 9, "the scale must fit 32 bits");
     static constexpr std::int64_t scale_value = power(Base, Exponent);
@@ -206,7 +183,7 @@ struct generic_compile_time_scale_policy
     /// Digits after the decimal separator in the text form.
     constexpr std::uint64_t fraction_digits() const
     {
-        return static_cast<std::uint64_t>(Orvane::Math::FixedPointDetail::DecimalDigitsOf(Base) *
+        return static_cast<std::uint64_t>(Orvane::Math::FixedPointSupport::DecimalDigitsOf(Base) *
                                           Exponent);
     }
 };
@@ -217,7 +194,7 @@ struct generic_compile_time_scale_policy
 template <unsigned Base>
 class generic_run_time_scale_policy
 {
-    static constexpr int base_digits = Orvane::Math::FixedPointDetail::DecimalDigitsOf(Base);
+    static constexpr int base_digits = Orvane::Math::FixedPointSupport::DecimalDigitsOf(Base);
     static_assert(base_digits > 0, "the base is a power of ten");
 
 public:
@@ -229,7 +206,7 @@ public:
     explicit generic_run_time_scale_policy(std::int32_t exponent = 2) : m_exponent(exponent)
     {
         if (exponent < 0 || exponent > max_exponent)
-            Orvane::Math::FixedPointDetail::ThrowBadExponent(max_exponent);
+            Orvane::Math::FixedPointSupport::ThrowBadExponent(max_exponent);
     }
 
     std::int32_t get_exponent() const { return m_exponent; }
@@ -353,14 +330,14 @@ public:
     fixed_point& operator/=(const fixed_point& other)
     {
         if (other.m_value == 0)
-            Orvane::Math::FixedPointDetail::ThrowDivisionByZero();
+            Orvane::Math::FixedPointSupport::ThrowDivisionByZero();
         std::int64_t numerator = 0;
         if (__builtin_mul_overflow(std::int64_t{m_value}, get_scale(), &numerator))
         {
             // |numerator| > 2^63 and |divisor| <= 2^31, so the quotient is beyond 2^32.
             if ((m_value < 0) != (other.m_value < 0))
-                Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+                Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
+            Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         }
         m_value = checked(numerator / other.m_value);
         return *this;
@@ -470,7 +447,7 @@ public:
 private:
     static format_type checked(std::int64_t value)
     {
-        return Orvane::Math::FixedPointDetail::CheckedScaled(value);
+        return Orvane::Math::FixedPointSupport::CheckedScaled(value);
     }
 
     fixed_point with_scaled(format_type value) const
@@ -492,34 +469,34 @@ private:
         if (x > -2147483649.0 && x < 2147483648.0)
             return static_cast<format_type>(x);
         if (std::isnan(x))
-            Orvane::Math::FixedPointDetail::ThrowNotANumber();
+            Orvane::Math::FixedPointSupport::ThrowNotANumber();
         if (x < 0.0)
-            Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
-        Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+            Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
+        Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
     }
     static format_type scaled_from(long double value, const scale_policy& policy)
     {
         // Kept out of the double conversion, which is only defined inside the double range.
         if (value > std::numeric_limits<double>::max())
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+            Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         if (value < -std::numeric_limits<double>::max())
-            Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
+            Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
         return scaled_from(static_cast<double>(value), policy);
     }
     static format_type scaled_from(float value, const scale_policy& policy)
     {
         if (std::isnan(value))
-            Orvane::Math::FixedPointDetail::ThrowNotANumber();
+            Orvane::Math::FixedPointSupport::ThrowNotANumber();
         const double v = static_cast<double>(value) * policy.get_scale_as_double();
         if (v < -3.4028234663852886e38)
-            Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
+            Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
         if (v > 3.4028234663852886e38)
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+            Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         const float x = rounding_policy::round(static_cast<float>(v));
         if (x <= -2147483648.0f)
-            Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
+            Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
         if (x >= 2147483648.0f)
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+            Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         return static_cast<format_type>(x);
     }
     template <typename T>
@@ -530,14 +507,14 @@ private:
         {
             // Also keeps values above 2^63 away from the signed product below.
             if (static_cast<std::uint64_t>(value) > 2147483647u)
-                Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+                Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         }
         std::int64_t product = 0;
         if (__builtin_mul_overflow(static_cast<std::int64_t>(value), policy.get_scale(), &product))
         {
             if (static_cast<std::int64_t>(value) < 0)
-                Orvane::Math::FixedPointDetail::ThrowNegativeOverflow();
-            Orvane::Math::FixedPointDetail::ThrowPositiveOverflow();
+                Orvane::Math::FixedPointSupport::ThrowNegativeOverflow();
+            Orvane::Math::FixedPointSupport::ThrowPositiveOverflow();
         }
         return checked(product);
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks the dynamic symbol table of the shared library: the entry point and the exported classes
-# are there, googletest's symbols are not.
+# are there; googletest's symbols and our helpers (namespaces or classes named ...Detail, detail,
+# internal, Internal) are not.
 set -eu
 lib="$1"
 symbols=$(nm -D --defined-only --demangle "$lib")
@@ -25,4 +26,20 @@ require 'typeinfo for Orvane::Utility::CVersion4'
 require 'Orvane::Utility::CGenUniqueID::CGenUniqueID()'
 forbid 'testing::'
 forbid 'RunAllTests'
+
+# Helpers stay out of the export table. The qualified names rooted in std:: and boost:: (their own
+# std::__detail::, boost::detail::) are blanked first; a name of ours inside their template
+# arguments still counts. A scope named so is followed by "::"; a class so named may also end the
+# name or stand in an argument list.
+ours=$(printf '%s\n' "$symbols" |
+    sed -E 's/(^|[^A-Za-z0-9_:])(std|boost|__gnu_cxx)(::[A-Za-z0-9_]+)+/\1_/g')
+helper='(^|[^A-Za-z0-9_])([A-Za-z0-9_]*[Dd]etail|_*[Ii]nternal)(::|[]>,)&* ]|$)'
+if printf '%s\n' "$ours" | grep -Eq -- "$helper"; then
+    echo "exported helpers (a namespace or class named ...Detail or internal):"
+    # Print the original lines of the offending symbols.
+    printf '%s\n' "$ours" | grep -En -- "$helper" | cut -d: -f1 | while read -r n; do
+        printf '%s\n' "$symbols" | sed -n "${n}p"
+    done
+    fail=1
+fi
 exit $fail
