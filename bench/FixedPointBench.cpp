@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/MedianRatio.h"
+
 // Both loops are compiled alike, out of line and out of reach of interprocedural constant
 // propagation, so neither is specialised for its caller's data or folded into the timing loop.
 #if defined(__clang__)
@@ -119,54 +121,10 @@ void BM_NearbyintAndIntegerCompare(benchmark::State& state)
 }
 BENCHMARK(BM_NearbyintAndIntegerCompare)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-// Remembers each benchmark's median CPU time so that the ratio can be printed after the runs.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& name) const
-    {
-        const auto it = m_medians.find(name);
-        return it == m_medians.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The repetitions of the two benchmarks run interleaved in random order, so that a change of
-    // machine load falls on both sides of the ratio; flags given on the command line come later
-    // and win.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Median(kFixedPoint);
-    const double baseline = reporter.Median(kBaseline);
-    if (ours > 0.0 && baseline > 0.0)
-        std::printf(
-            "ratio fixed_point / nearbyint baseline (medians of %d): %.2f (target <= 1.5)\n",
-            kRepetitions, ours / baseline);
-    benchmark::Shutdown();
-    return 0;
+    return Orvane::Bench::RunAndPrintMedianRatio(
+        argc, argv, kFixedPoint, kBaseline, "fixed_point / nearbyint baseline", kRepetitions, 1.5);
 }

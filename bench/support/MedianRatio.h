@@ -1,0 +1,65 @@
+// Runs a benchmark program's repetitions interleaved and prints the ratio of two medians.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Orvane::Bench
+{
+
+/// Remembers each benchmark's median CPU time so that a ratio can be printed after the runs.
+class MedianReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
+                run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Median(const std::string& name) const
+    {
+        const auto it = m_medians.find(name);
+        return it == m_medians.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+/// The program's main: runs the benchmarks with their repetitions interleaved in random order
+/// (so that a change of machine load falls on both sides of the ratio; flags given on the command
+/// line come later and win), then prints `label` and the ratio of the medians of `ours` and
+/// `baseline` against `target`.
+inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const char* baseline,
+                                  const char* label, int repetitions, double target)
+{
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double mine = reporter.Median(ours);
+    const double theirs = reporter.Median(baseline);
+    if (mine > 0.0 && theirs > 0.0)
+        std::printf("ratio %s (medians of %d): %.2f (target <= %.1f)\n", label, repetitions,
+                    mine / theirs, target);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace Orvane::Bench
