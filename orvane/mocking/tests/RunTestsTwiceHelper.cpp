@@ -2,30 +2,19 @@
 // those after it (each with the program name first). Before each call it prints "probe-run=N";
 // after it, what is left of that call's arguments ("probe-argc=N", "probe-arg[i]=...") and
 // "probe-result=R". Exits with 0 when both calls returned 0, 1 otherwise.
-#include "orvane/mocking/RunTests.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "RunTestsProbe.h"
+
 namespace
 {
-int Run(int number, std::vector<char*> arguments)
+int Run(int number, const std::vector<char*>& arguments)
 {
     std::printf("probe-run=%d\n", number);
     std::fflush(stdout);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    const int result = RunTests(&count, arguments.data());
-    std::fflush(stdout);
-    std::printf("probe-argc=%d\n", count);
-    for (int i = 0; i < count; ++i)
-    {
-        std::printf("probe-arg[%d]=%s\n", i, arguments[static_cast<std::size_t>(i)]);
-    }
-    std::printf("probe-result=%d\n", result);
-    std::fflush(stdout);
-    return result;
+    return Orvane::Test::RunTestsAndPrintArguments(arguments);
 }
 } // namespace
 
