@@ -99,22 +99,58 @@ struct SessionLogQueue::Chunk
     }
 };
 
+namespace
+{
+// The kept chunks of a log that closed, for the next log to open: reopening a log (a new file
+// for each run, say) then needs neither the heap nor fresh pages. Never destroyed, so a log
+// that closes at exit can still give its chunks back.
+struct ChunkPool
+{
+    std::mutex mutex;
+    void* head = nullptr;
+    std::size_t count = 0;
+};
+
+ChunkPool& Pool()
+{
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
+}
+} // namespace
+
 SessionLogQueue::SessionLogQueue()
 {
-    for (std::size_t i = 0; i < kKeptChunks; ++i)
+    {
+        ChunkPool& pool = Pool();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        m_free = static_cast<Chunk*>(pool.head);
+        m_freeCount = pool.count;
+        pool.head = nullptr;
+        pool.count = 0;
+    }
+    for (; m_freeCount < kKeptChunks; ++m_freeCount)
     {
         Chunk* chunk = Chunk::Make(kChunkBytes);
         std::memset(chunk->Data(), 0, kChunkBytes);
         chunk->next = m_free;
         m_free = chunk;
-        ++m_freeCount;
     }
 }
 
 SessionLogQueue::~SessionLogQueue()
 {
     Chunk::FreeList(m_head);
-    Chunk::FreeList(m_free);
+    ChunkPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.head == nullptr)
+    {
+        pool.head = m_free;
+        pool.count = m_freeCount;
+    }
+    else
+    {
+        Chunk::FreeList(m_free); // another log is closing too; one set of chunks is kept
+    }
 }
 
 SessionLogQueue::Chunk* SessionLogQueue::TakeChunk(std::size_t size) noexcept
