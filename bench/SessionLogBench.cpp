@@ -7,11 +7,10 @@
 // - Spdlog: spdlog's asynchronous logger (queue of 8192, blocking when full) over a file sink,
 //   flushing after every line on its worker.
 // - FprintfFflush: fprintf and fflush of the line on the posting thread (one shared FILE).
-// One iteration is a block of 4096 posts shared out among the posting threads (it fits spdlog's
-// queue, so neither asynchronous side waits for its worker), timed on each poster; the workers
-// then drain, untimed. Each benchmark repeats and reports the median (ReportAggregatesOnly), and
-// "x_faster_than_fprintf_fflush" / "x_faster_than_spdlog" compare its median with the peers'
-// medians of the same run and the same number of posting threads.
+// A block is 4096 posts shared out among the posting threads (it fits spdlog's queue, so neither
+// asynchronous side waits for its worker), timed on each poster; the workers then drain,
+// untimed. The three sides post their blocks in turn within each iteration, and the counters
+// compare the medians of the three (repetitions are aggregated by their median too).
 //
 // AfterIdle: one post after the poster and the worker have been idle for 200 us, against one
 // fprintf + fflush after the same idle. HandlerAllocations counts the heap allocations of the
@@ -42,6 +41,7 @@
 #include <spdlog/spdlog.h>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -113,22 +113,42 @@ struct Side
 
 struct SessionSide : Side
 {
+    // The log stays open, as spdlog's does: a drain waits until the file holds every line posted
+    // (in the C locale all lines of this benchmark have one length, measured here first).
     SessionSide() : path(BenchFile("orvane_bench_session.csv"))
     {
-        CSessionLogger::GetInstance().ResetNotificationChannelLogger(path, true);
+        CSessionLogger& logger = CSessionLogger::GetInstance();
+        logger.ResetNotificationChannelLogger(path, true);
+        headerBytes = FileBytes();
+        PostError();
+        logger.CloseNotificationChannelLogging(); // writes the line
+        lineBytes = FileBytes() - headerBytes;
+        logger.ResetNotificationChannelLogger(path, true);
     }
     ~SessionSide() override
     {
         CSessionLogger::GetInstance().CloseNotificationChannelLogging();
         std::remove(path.c_str());
     }
-    void Post() override { PostError(); }
-    // Opening the log again writes everything queued for it first.
+    void Post() override
+    {
+        posted.fetch_add(1, std::memory_order_relaxed);
+        PostError();
+    }
     void Drain() override
     {
-        CSessionLogger::GetInstance().ResetNotificationChannelLogger(path, true);
+        const long long expected = headerBytes + posted.load() * lineBytes;
+        while (FileBytes() != expected)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    long long FileBytes() const
+    {
+        struct stat info{};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
     }
     std::string path;
+    long long headerBytes = 0, lineBytes = 0;
+    std::atomic<long long> posted{0};
 };
 
 // spdlog's file sink, as its basic_file_sink writes (file_helper), that also counts the lines
@@ -300,74 +320,62 @@ private:
     bool m_stop = false;
 };
 
-// The median over repetitions of a side's nanoseconds per post, measured once per side and
-// thread count and kept for the ratios.
-double MedianNanosPerPost(const std::string& name, int threads)
+double Median(std::vector<double> values)
 {
-    static std::map<std::pair<std::string, int>, double> measured;
-    const auto key = std::make_pair(name, threads);
-    auto found = measured.find(key);
-    if (found != measured.end())
-        return found->second;
-    auto side = MakeSide(name);
-    PosterTeam team(threads, *side);
-    side->Drain();
-    std::vector<double> rounds;
-    for (int r = 0; r < kRepetitions * 4; ++r)
-    {
-        rounds.push_back(team.RunBlock());
-        side->Drain();
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return measured[key] = rounds[rounds.size() / 2];
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void ReportRatios(benchmark::State& state, const std::string& name, int threads, double mine)
-{
-    state.counters["ns_per_post"] = mine;
-    if (name != "FprintfFflush")
-        state.counters["x_faster_than_fprintf_fflush"] =
-            MedianNanosPerPost("FprintfFflush", threads) / mine;
-    if (name == "Session")
-        state.counters["x_faster_than_spdlog"] = MedianNanosPerPost("Spdlog", threads) / mine;
-}
-
-void BM_Posts(benchmark::State& state, const std::string& name)
+// The three sides side by side: each iteration posts one block on each side in turn (the order
+// rotating), draining each before the next, so that the machine's load falls on all three alike.
+// The counters are the medians over the iterations of each side's nanoseconds per post, and the
+// ratios of those medians.
+void BM_PostsSideBySide(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
-    // The peers first, each on its own, so no worker of one side runs during another's round.
-    MedianNanosPerPost("FprintfFflush", threads);
-    if (name == "Session")
-        MedianNanosPerPost("Spdlog", threads);
-    auto side = MakeSide(name);
-    double total = 0;
+    const char* names[] = {"FprintfFflush", "Spdlog", "Session"};
+    std::vector<std::unique_ptr<Side>> sides;
+    std::vector<std::unique_ptr<PosterTeam>> teams;
+    for (const char* name : names)
     {
-        PosterTeam team(threads, *side);
-        side->Drain();
-        for (auto _ : state)
-        {
-            const double nanos = team.RunBlock();
-            state.SetIterationTime(nanos * (kBlock / threads) * 1e-9);
-            total += nanos;
-            side->Drain();
-        }
+        sides.push_back(MakeSide(name));
+        teams.push_back(std::make_unique<PosterTeam>(threads, *sides.back()));
     }
-    ReportRatios(state, name, threads, total / static_cast<double>(state.iterations()));
+    std::vector<double> measured[3];
+    int rotation = 0;
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            const int side = (rotation + k) % 3;
+            const double nanos = teams[side]->RunBlock();
+            sides[side]->Drain();
+            measured[side].push_back(nanos);
+            total += nanos;
+        }
+        ++rotation;
+        state.SetIterationTime(total * (kBlock / threads) * 1e-9);
+    }
+    teams.clear();
+    const double fprintfNanos = Median(measured[0]);
+    const double spdlogNanos = Median(measured[1]);
+    const double sessionNanos = Median(measured[2]);
+    state.counters["fprintf_fflush_ns"] = fprintfNanos;
+    state.counters["spdlog_ns"] = spdlogNanos;
+    state.counters["session_ns"] = sessionNanos;
+    state.counters["session_x_faster_than_fprintf_fflush"] = fprintfNanos / sessionNanos;
+    state.counters["session_x_faster_than_spdlog"] = spdlogNanos / sessionNanos;
+    state.counters["spdlog_x_faster_than_fprintf_fflush"] = fprintfNanos / spdlogNanos;
 }
-
-void RegisterPosts()
-{
-    for (const char* name : {"FprintfFflush", "Spdlog", "Session"})
-        for (int threads : {1, 4})
-            benchmark::RegisterBenchmark((std::string("BM_Posts/") + name).c_str(),
-                                         [name](benchmark::State& s) { BM_Posts(s, name); })
-                ->Arg(threads)
-                ->ArgName("threads")
-                ->Iterations(50)
-                ->Repetitions(kRepetitions)
-                ->ReportAggregatesOnly(true)
-                ->UseManualTime();
-}
+BENCHMARK(BM_PostsSideBySide)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(40)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 // One post after 200 us of idle, the worker having written everything before.
 void BM_AfterIdle(benchmark::State& state, const std::string& name)
@@ -435,6 +443,6 @@ void BM_HandlerAllocations(benchmark::State& state)
 }
 BENCHMARK(BM_HandlerAllocations)->Arg(59)->Arg(200)->Iterations(20000);
 
-const bool s_registered = (RegisterPosts(), RegisterAfterIdle(), true);
+const bool s_registered = (RegisterAfterIdle(), true);
 
 } // namespace

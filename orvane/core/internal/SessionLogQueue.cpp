@@ -200,6 +200,14 @@ void SessionLogQueue::Post(CNotificationChannelLogItem::Level level, const std::
         std::memcpy(record + sizeof header, dateTime.text, dateTime.length);
         std::memcpy(record + sizeof header + dateTime.length, message.data(), message.size());
         tail->used += size;
+        // The next lines are still in the worker's cache from the last time it wrote this chunk
+        // out: ask for them now, so the next post does not wait for their transfer.
+        if (tail->capacity - tail->used >= 192)
+        {
+            __builtin_prefetch(tail->Data() + tail->used, 1, 3);
+            __builtin_prefetch(tail->Data() + tail->used + 64, 1, 3);
+            __builtin_prefetch(tail->Data() + tail->used + 128, 1, 3);
+        }
         if (m_sleeping.load(std::memory_order_relaxed))
         {
             m_sleeping.store(false, std::memory_order_relaxed);
