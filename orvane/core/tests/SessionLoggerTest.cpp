@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -528,6 +531,38 @@ TEST(BackgroundLoggerTest, TheHandlersTimesAndThePolicysAreOnePair)
         lines[1].find(R"(,"00,00:01:01.00","00,01:00:00.00","Info","after the policy's update")"),
         std::string::npos)
         << lines[1];
+}
+
+TEST(BackgroundLoggerTest, LinesPostedFarAheadOfABlockedWorkerKeepTheirOrder)
+{
+    // The log is a pipe that nobody reads yet: the worker blocks in a write, so the posts fill
+    // the kept memory and then more. Once the reader starts, every line arrives, in order.
+    constexpr int kLines = 12000;
+    TempDir dir;
+    const std::string path = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::promise<void> startReading;
+    std::future<std::string> text = std::async(std::launch::async,
+                                               [&path, go = startReading.get_future()]() mutable
+                                               {
+                                                   std::ifstream in(path, std::ios::binary);
+                                                   go.wait();
+                                                   std::ostringstream all;
+                                                   all << in.rdbuf();
+                                                   return all.str();
+                                               });
+    CSessionLogger logger;
+    ASSERT_TRUE(logger.ResetNotificationChannelLogger(path, true));
+    for (int i = 0; i < kLines; ++i)
+        Orvane::Test::PostInfo("line " + std::to_string(i));
+    startReading.set_value();
+    logger.CloseNotificationChannelLogging();
+    const auto lines = Lines(text.get());
+    ASSERT_EQ(lines.size(), 2u + kLines);
+    for (int i = 0; i < kLines; ++i)
+        ASSERT_NE(lines[2 + i].find(",\"Info\",\"line " + std::to_string(i) + "\""),
+                  std::string::npos)
+            << lines[2 + i];
 }
 
 TEST(BackgroundLoggerTest, LongAndEmptyMessagesKeepTheirOrderAndBytes)
