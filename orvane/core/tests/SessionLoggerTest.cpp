@@ -364,7 +364,7 @@ TEST(SessionLoggerTest, UncreatableFileFailsAndReportsTheExactText)
     const std::string bad = dir.File("plain/log.csv");
     const std::string good = dir.File("good.csv");
 
-    std::vector<std::string> texts;
+    std::vector<std::string> texts, files, methods;
     std::vector<MessageFormat> formats;
     auto channel =
         CNotificationChannelManager::GetInstance().GetChannel<CNotificationChannelMessageInfo>(
@@ -374,6 +374,8 @@ TEST(SessionLoggerTest, UncreatableFileFailsAndReportsTheExactText)
         {
             texts.push_back(m.GetText());
             formats.push_back(m.GetFormat());
+            files.push_back(m.GetFile());
+            methods.push_back(m.GetMethod());
         });
 
     CSessionLogger logger;
@@ -391,6 +393,9 @@ TEST(SessionLoggerTest, UncreatableFileFailsAndReportsTheExactText)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Session logging error: unable to create log file '" + bad + "'");
     EXPECT_EQ(formats.back(), MessageFormatAlert);
+    // The source file is named without the path of the machine that built the library.
+    EXPECT_EQ(files.back(), "sessionloggingsingleton");
+    EXPECT_EQ(methods.back(), "Orvane::Utility::Logging::CSessionLogger::ReportLogCreationError");
     EXPECT_EQ(Lines(ReadFile(good)).size(), 3u);
 }
 
