@@ -61,8 +61,8 @@ void BackgroundLogger<Writer, ConversionPolicy>::LogItem(const M& message)
     // posting thread (its locale); the rest of the line depends on no locale, so the worker
     // makes it and the bytes are the same.
     const ATL::CTime now = ATL::CTime::GetCurrentTime();
-    Internal::LogDateTimeText dateTime;
-    Internal::FormatLogDateTime(now, dateTime);
+    Internal::LogDateTimeText scratch;
+    const Internal::LogDateTimeText& dateTime = Internal::FormatLogDateTime(now, scratch);
     m_queue->Post(LevelOf<M>(), message.GetText(), dateTime, m_policy.GetSimulationCurrentTime(),
                   m_policy.GetSimulationElapsedTime());
 }

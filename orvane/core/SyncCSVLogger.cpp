@@ -150,15 +150,14 @@ struct DateTimeCache
     bool valid;
     std::int64_t time;
     DateTimeKey key;
-    char text[sizeof(LogDateTimeText::text)];
-    std::size_t length;
+    LogDateTimeText text;
 };
 
 thread_local DateTimeCache t_dateTimeCache;
 
 } // namespace
 
-void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
+const LogDateTimeText& FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& scratch) noexcept
 {
     DateTimeCache& cache = t_dateTimeCache;
     const char* name =
@@ -166,24 +165,23 @@ void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept
     if (name == nullptr)
     {
         // A thread with a locale of its own is not served from the cache.
-        LocalDateTime(time, out);
-        return;
+        LocalDateTime(time, scratch);
+        return scratch;
     }
     if (!cache.valid || cache.time != time.GetTime() || !cache.key.Holds(name))
     {
         cache.valid = false;
-        LocalDateTime(time, out);
+        LocalDateTime(time, cache.text);
         // Read again after formatting: the first localtime_r of the process sets the zone up.
         if (!cache.key.Read())
-            return;
-        std::memcpy(cache.text, out.text, out.length);
-        cache.length = out.length;
+        {
+            scratch = cache.text;
+            return scratch;
+        }
         cache.time = time.GetTime();
         cache.valid = true;
-        return;
     }
-    std::memcpy(out.text, cache.text, cache.length);
-    out.length = cache.length;
+    return cache.text;
 }
 
 void AppendLogLine(std::string& line, const char* dateTime, std::size_t dateTimeLength,
@@ -206,8 +204,9 @@ void AppendLogLine(std::string& line, const char* dateTime, std::size_t dateTime
 
 std::string FormatLogItemCsvLine(const CNotificationChannelLogItem& item)
 {
-    Internal::LogDateTimeText dateTime;
-    Internal::FormatLogDateTime(item.GetWallClockTime(), dateTime);
+    Internal::LogDateTimeText scratch;
+    const Internal::LogDateTimeText& dateTime =
+        Internal::FormatLogDateTime(item.GetWallClockTime(), scratch);
     std::string line;
     Internal::AppendLogLine(line, dateTime.text, dateTime.length,
                             item.GetSimulationCurrentTimeSeconds(),

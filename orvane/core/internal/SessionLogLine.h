@@ -15,15 +15,16 @@ namespace Orvane::Utility::Logging::Internal
 struct LogDateTimeText
 {
     char text[128];
-    std::size_t length = 0;
+    std::size_t length;
 };
 
-/// Fills `out` with the date and time fields of `time` in the calling thread's locale and the
-/// process's time zone. The calling thread keeps its last result and gives it again for the same
-/// second while its locale is the global one with the same LC_TIME name and the time zone has
-/// the same names, offset and daylight flag: a thread stamping many lines formats the date once
-/// per second. Throws nothing. Thread-safe.
-void FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& out) noexcept;
+/// The date and time fields of `time` in the calling thread's locale and the process's time
+/// zone: the calling thread's kept text, valid until its next call, or `scratch` filled. The
+/// thread keeps its last result and gives it again for the same second while its locale is the
+/// global one with the same LC_TIME name and the time zone has the same names, offset and
+/// daylight flag: a thread stamping many lines formats the date once per second.
+/// Throws nothing. Thread-safe.
+const LogDateTimeText& FormatLogDateTime(const ATL::CTime& time, LogDateTimeText& scratch) noexcept;
 
 /// Appends to `line` the session-log line whose date and time fields are the `dateTimeLength`
 /// bytes at `dateTime` (made by `FormatLogDateTime`, perhaps on another thread): then the
