@@ -6,26 +6,25 @@
 namespace Orvane::Utility
 {
 
-/// A unit system: 0 universal (metric), 1 imperial; other values select no system of their own.
-/// A plain value.
+/// One unsigned 32-bit value naming a unit system: 0 universal (metric), 1 imperial. The
+/// process-wide unit system starts as 2 (`Unset`), which selects no system of its own.
+/// Thread-compatible.
 struct UnitSystemType
 {
-    enum Value : std::uint32_t
+    enum : std::uint32_t
     {
         Universal = 0,
         Imperial = 1,
+        Unset = 2
     };
 
-    constexpr UnitSystemType(std::uint32_t value = Universal) noexcept : m_value(value) {}
+    constexpr UnitSystemType(std::uint32_t value = Unset) : m_value(value) {}
 
-    friend constexpr bool operator==(UnitSystemType a, UnitSystemType b) noexcept
+    constexpr bool operator==(const UnitSystemType& other) const
     {
-        return a.m_value == b.m_value;
+        return m_value == other.m_value;
     }
-    friend constexpr bool operator!=(UnitSystemType a, UnitSystemType b) noexcept
-    {
-        return a.m_value != b.m_value;
-    }
+    constexpr bool operator!=(const UnitSystemType& other) const { return !(*this == other); }
 
     std::uint32_t m_value;
 };

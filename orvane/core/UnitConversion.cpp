@@ -1,0 +1,76 @@
+// CUnitConversion: the process-wide unit system and the choice of strategy for each call.
+#include "orvane/core/UnitConversion.h"
+
+#include "orvane/core/CaseInsensitiveLess.h"
+#include "orvane/core/ToImperialUnits.h"
+#include "orvane/core/ToUniversalUnits.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Orvane::Utility
+{
+
+namespace
+{
+
+// Read and written without a lock by any thread; atomic so that this is no data race.
+std::atomic<std::uint32_t> s_unitSystem{UnitSystemType::Unset};
+
+std::shared_ptr<IUnitConversionStrategy> CreateStrategy()
+{
+    if (s_unitSystem.load(std::memory_order_relaxed) == UnitSystemType::Imperial)
+        return std::make_shared<CToImperialUnits>();
+    // No system of its own for any other value: values are shown as they are held.
+    return std::make_shared<CToUniversalUnits>();
+}
+
+} // namespace
+
+UnitSystemType CUnitConversion::GetUnitSystem()
+{
+    return UnitSystemType(s_unitSystem.load(std::memory_order_relaxed));
+}
+
+void CUnitConversion::SetUnitSystem(UnitSystemType unitSystem)
+{
+    s_unitSystem.store(unitSystem.m_value, std::memory_order_relaxed);
+}
+
+std::string CUnitConversion::ConvertToCurrentUnitSystem(const std::string& unit, double* value)
+{
+    return CreateStrategy()->ConvertToCurrentUnitSystem(unit, value);
+}
+
+std::string CUnitConversion::ConvertFromCurrentUnitSystem(const std::string& unit, double* value)
+{
+    return CreateStrategy()->ConvertFromCurrentUnitSystem(unit, value);
+}
+
+std::string CUnitConversion::GetFormattedValueString(const std::string& unit, double value)
+{
+    return CreateStrategy()->GetFormattedValueString(unit, value);
+}
+
+bool CUnitConversion::GetValueFromFormattedValueString(const std::string& unit,
+                                                       const std::string& text, double& value)
+{
+    return CreateStrategy()->GetValueFromFormattedValueString(unit, text, value);
+}
+
+bool CUnitConversion::IsTime(const std::string& unit)
+{
+    static const char* const kTimeUnits[] = {"Sec",     "Second", "Seconds", "Min",  "Minute",
+                                             "Minutes", "Hr",     "Hour",    "Hours"};
+    const CaseInsensitiveLess less;
+    for (const char* name : kTimeUnits)
+    {
+        const std::string timeUnit(name);
+        if (!less(unit, timeUnit) && !less(timeUnit, unit))
+            return true;
+    }
+    return false;
+}
+
+} // namespace Orvane::Utility
