@@ -5,6 +5,8 @@
 #include "orvane/core/ToImperialUnits.h"
 #include "orvane/core/ToUniversalUnits.h"
 
+#include <boost/any.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -28,6 +30,8 @@ std::shared_ptr<IUnitConversionStrategy> CreateStrategy()
 
 } // namespace
 
+UnitsChangedEvent CUnitConversion::UnitsChanged;
+
 UnitSystemType CUnitConversion::GetUnitSystem()
 {
     return UnitSystemType(s_unitSystem.load(std::memory_order_relaxed));
@@ -36,6 +40,13 @@ UnitSystemType CUnitConversion::GetUnitSystem()
 void CUnitConversion::SetUnitSystem(UnitSystemType unitSystem)
 {
     s_unitSystem.store(unitSystem.m_value, std::memory_order_relaxed);
+    OnUnitsChanged(UnitsChangedEventArgs(unitSystem));
+}
+
+void CUnitConversion::OnUnitsChanged(const UnitsChangedEventArgs& arguments)
+{
+    if (UnitsChanged.HasSubscribers())
+        UnitsChanged(boost::any(), arguments);
 }
 
 std::string CUnitConversion::ConvertToCurrentUnitSystem(const std::string& unit, double* value)
@@ -71,6 +82,32 @@ bool CUnitConversion::IsTime(const std::string& unit)
             return true;
     }
     return false;
+}
+
+std::string CUnitConversion::ConvertToTimeLiteral(const std::string& unit, const double* value,
+                                                  CStopWatch::TimeStyle style)
+{
+    struct TimeUnit
+    {
+        const char* name;
+        double seconds;
+    };
+    static const TimeUnit kTimeUnits[] = {{"Sec", 1.0},   {"Second", 1.0},  {"Seconds", 1.0},
+                                          {"Min", 60.0},  {"Minute", 60.0}, {"Minutes", 60.0},
+                                          {"Hr", 3600.0}, {"Hour", 3600.0}, {"Hours", 3600.0}};
+    const CaseInsensitiveLess less;
+    for (const TimeUnit& timeUnit : kTimeUnits)
+    {
+        const std::string name(timeUnit.name);
+        if (!less(unit, name) && !less(name, unit))
+        {
+            if (value == nullptr)
+                return "Not a time"; // a time unit without a value has no time to show
+            return CStopWatch::FormatTimeStruct(CStopWatch::CTimeStruct(*value * timeUnit.seconds),
+                                                style, 0);
+        }
+    }
+    return "Not a time";
 }
 
 } // namespace Orvane::Utility

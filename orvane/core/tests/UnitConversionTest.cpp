@@ -5,12 +5,15 @@
 #include "orvane/core/ToImperialUnits.h"
 #include "orvane/core/ToUniversalUnits.h"
 
+#include <boost/any.hpp>
 #include <boost/math/policies/error_handling.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -291,6 +294,65 @@ TEST(UnitConversion, IsTime)
         EXPECT_TRUE(CUnitConversion::IsTime(unit)) << unit;
     for (const char* unit : others)
         EXPECT_FALSE(CUnitConversion::IsTime(unit)) << unit;
+}
+
+TEST(UnitConversion, TimeLiterals)
+{
+    using Orvane::Utility::CStopWatch;
+    struct Case
+    {
+        const char* name;
+        const char* unit;
+        double value;
+        CStopWatch::TimeStyle style;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"minutes in style 9", "Min", 90.5, CStopWatch::TimeStyleBareHMS, "01:30:30"},
+        {"seconds, any case", "SECONDS", 3725.0, CStopWatch::TimeStyleBareHMS, "01:02:05"},
+        {"hours", "hr", 1.5, CStopWatch::TimeStyleBareHMS, "01:30:00"},
+        {"hours into the next day", "Hours", 25.0, CStopWatch::TimeStyleBareHMSDays,
+         "01:00:00 next day"},
+        {"not a time unit", "Km", 12.0, CStopWatch::TimeStyleBareHMS, "Not a time"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const double before = c.value;
+        EXPECT_EQ(CUnitConversion::ConvertToTimeLiteral(c.unit, &c.value, c.style), c.expected);
+        EXPECT_EQ(c.value, before); // the value is not changed
+    }
+    // The pointer is read only for a time unit.
+    EXPECT_EQ(CUnitConversion::ConvertToTimeLiteral("Km", nullptr, CStopWatch::TimeStyleBareHMS),
+              "Not a time");
+}
+
+TEST(UnitConversion, EverySetRaisesTheProcessWideEvent)
+{
+    struct Heard
+    {
+        bool senderEmpty;
+        std::uint32_t system;
+    };
+    std::vector<Heard> heard;
+    const Orvane::Utility::SubscriptionKey key(7, "UnitConversionTest");
+    const UnitSystem restore(CUnitConversion::GetUnitSystem());
+    CUnitConversion::UnitsChanged.GetEvent()->Connect(
+        key,
+        [&heard](boost::any sender, const Orvane::Utility::UnitsChangedEventArgs& arguments) {
+            heard.push_back({sender.empty(), arguments.m_unitSystem.m_value});
+        });
+    CUnitConversion::SetUnitSystem(UnitSystemType(UnitSystemType::Imperial));
+    CUnitConversion::SetUnitSystem(UnitSystemType(UnitSystemType::Imperial)); // unchanged: raised
+    CUnitConversion::SetUnitSystem(UnitSystemType(UnitSystemType::Universal));
+    CUnitConversion::UnitsChanged.GetEvent()->Disconnect(key);
+    CUnitConversion::SetUnitSystem(UnitSystemType(UnitSystemType::Imperial)); // nobody listens
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_TRUE(heard[0].senderEmpty);
+    EXPECT_EQ(heard[0].system, UnitSystemType::Imperial);
+    EXPECT_EQ(heard[1].system, UnitSystemType::Imperial);
+    EXPECT_EQ(heard[2].system, UnitSystemType::Universal);
+    EXPECT_FALSE(CUnitConversion::UnitsChanged.HasSubscribers());
 }
 
 } // namespace
