@@ -123,7 +123,9 @@ void PostLowMemoryWarning(std::uint32_t line)
     }
 }
 
-// Holds the pass lock and marks this thread as inside a pass.
+// Holds the pass lock and marks this thread as inside a pass. The warning is posted after
+// `Unlock`, still marked: a thread that waits for the pass lock while it holds a lock the post
+// needs can then not stop the post.
 class PassScope
 {
 public:
@@ -132,8 +134,10 @@ public:
     PassScope(const PassScope&) = delete;
     PassScope& operator=(const PassScope&) = delete;
 
+    void Unlock() { m_lock.unlock(); }
+
 private:
-    std::lock_guard<std::recursive_mutex> m_lock;
+    std::unique_lock<std::recursive_mutex> m_lock;
 };
 
 // The handler exists from load on.
@@ -236,7 +240,7 @@ void CSignalingNewHandler::SignalOutOfMemory(std::size_t size)
     {
         return;
     }
-    const PassScope pass;
+    PassScope pass;
     ClearMemoryBuffer();
     DiscontinueSignallingNewHandler();
     for (const auto& entry : m_signals)
@@ -255,6 +259,7 @@ void CSignalingNewHandler::SignalOutOfMemory(std::size_t size)
         }
         ClearMemoryBuffer();
     }
+    pass.Unlock();
     PostLowMemoryWarning(__LINE__);
 }
 
@@ -264,7 +269,7 @@ void CSignalingNewHandler::SignalOutOfMemory()
     {
         return;
     }
-    const PassScope pass;
+    PassScope pass;
     ClearMemoryBuffer();
     ++m_signalCount;
     DiscontinueSignallingNewHandler();
@@ -277,6 +282,7 @@ void CSignalingNewHandler::SignalOutOfMemory()
         SetMemoryBuffer(s_reserveSize);
         UseSignallingNewHandler();
     }
+    pass.Unlock();
     PostLowMemoryWarning(__LINE__);
 }
 

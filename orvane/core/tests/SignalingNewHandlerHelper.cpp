@@ -22,12 +22,12 @@
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The framework's trial allocations must see malloc fail instead of the sanitizer stopping the
 // process. (The sanitizers' operator new never calls a new-handler; the tests of the standard
-// path are skipped under them.)
-extern "C" const char* __asan_default_options()
+// path are skipped under them.) Exported, so that the shared sanitizer runtime finds them.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options()
 {
     return "allocator_may_return_null=1";
 }
-extern "C" const char* __tsan_default_options()
+extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_options()
 {
     return "allocator_may_return_null=1";
 }

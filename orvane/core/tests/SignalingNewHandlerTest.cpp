@@ -41,13 +41,8 @@ std::string RunHelper(const std::string& mode)
 
 TEST(SignalingNewHandler, LoadingArmsTheHandlerWithItsReserveAndStartsNoThread)
 {
-    const std::string out = RunHelper("load");
-#ifdef __SANITIZE_THREAD__
-    // The thread sanitizer runs a thread of its own.
-    EXPECT_NE(out.find(" armed=1 reserve=10000000 count=0 warnings=0"), std::string::npos) << out;
-#else
-    EXPECT_EQ(out, "threads=1 armed=1 reserve=10000000 count=0 warnings=0 warning-text=1\n");
-#endif
+    EXPECT_EQ(RunHelper("load"),
+              "threads=1 armed=1 reserve=10000000 count=0 warnings=0 warning-text=1\n");
 }
 
 TEST(SignalingNewHandler, ImpossibleAllocationMakesThousandPassesThenBadAlloc)
