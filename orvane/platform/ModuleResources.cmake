@@ -18,5 +18,8 @@ function(orvane_compile_resources rc_file stem out_cpp_var)
         DEPENDS ${rc_file} ${ORVANE_EMBED_RESOURCES_SCRIPT}
         COMMENT "Compiling the resources ${stem}"
         VERBATIM)
+    # Every module defines a table of the same name, which AddressSanitizer's check of globals
+    # defined twice would take for a fault; plain bytes need no red zones.
+    set_source_files_properties(${_cpp} PROPERTIES COMPILE_OPTIONS -fno-sanitize=address)
     set(${out_cpp_var} ${_cpp} PARENT_SCOPE)
 endfunction()
