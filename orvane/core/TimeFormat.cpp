@@ -1,6 +1,8 @@
 // CTimeFormat: recognising, reading and writing time-of-day texts.
 #include "orvane/core/TimeFormat.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,7 +72,8 @@ bool ScanInteger(const char*& position, const char* end, std::int64_t& value)
         return false;
     std::int64_t magnitude = 0;
     for (; p != end && *p >= '0' && *p <= '9'; ++p)
-        magnitude = magnitude >= kReadLimit ? kReadLimit : magnitude * 10 + (*p - '0');
+        magnitude = std::min(kReadLimit, magnitude * 10 + (*p - '0')); // never past 10^15
+
     value = negative ? -magnitude : magnitude;
     position = p;
     return true;
