@@ -4,23 +4,35 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
-
-// A failed allocation must come back as null under the sanitizers too, as it does from glibc.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-extern "C" const char* __tsan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+#include <unistd.h>
 
 namespace
 {
+
+// A failed allocation must come back as null under the sanitizers too, as it does from glibc.
+// Their options are read at start-up, so the program starts itself again with the option added
+// (later options win over earlier ones).
+void RestartWithNullOnFailure(char** argv)
+{
+    if (std::getenv("ORVANE_MEMORY_HELPER_RESTARTED") != nullptr)
+        return;
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+    {
+        const char* old = std::getenv(name);
+        std::string options = old != nullptr ? std::string(old) + ":" : std::string();
+        options += "allocator_may_return_null=1";
+        setenv(name, options.c_str(), 1);
+    }
+    setenv("ORVANE_MEMORY_HELPER_RESTARTED", "1", 1);
+    execv("/proc/self/exe", argv);
+    std::perror("execv");
+    std::exit(5);
+}
 std::uint64_t VmSize()
 {
     std::ifstream status("/proc/self/status");
@@ -36,6 +48,7 @@ std::uint64_t VmSize()
 
 int main(int argc, char** argv)
 {
+    RestartWithNullOnFailure(argv);
     using Orvane::Utility::CProcessMemoryUsageQuery;
     const auto& query = CProcessMemoryUsageQuery::GetInstance();
     const std::string mode = argc == 2 ? argv[1] : "";
@@ -53,6 +66,12 @@ int main(int argc, char** argv)
     }
     if (mode == "limit")
     {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // The sanitizers' own mappings fail as soon as the trial blocks fill the limit, and
+        // they end the process for it; the limit can only be tried without them.
+        std::puts("skipped=1");
+        return 0;
+#endif
         // Relative to what is mapped already: the sanitizers map terabytes of shadow memory.
         const std::uint64_t headroom = 256 * MB;
         rlimit limit{};

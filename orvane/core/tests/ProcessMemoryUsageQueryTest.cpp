@@ -95,27 +95,26 @@ TEST(ProcessMemoryUsageQuery, SmallRequestsAreAvailableAndTheHeapCompacts)
 }
 
 // In helper processes: the heap's refusal must come back as false, not as an abort.
-TEST(ProcessMemoryUsageQuery, RequestsBeyondReachAreNotAvailable)
+TEST(ProcessMemoryUsageQuery, RequestBeyondAnyHeapIsNotAvailable)
 {
-    {
-        SCOPED_TRACE("2^62 bytes");
-        const auto result =
-            Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/MemoryLimitHelper", "huge"});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        auto values = Values(result.out);
-        EXPECT_EQ(values["available"], "0");
-        EXPECT_LT(std::stoll(values["grown_mb"]), 16) << result.out;
-    }
-    {
-        SCOPED_TRACE("address space limited to 256 MB more than is mapped");
-        const auto result =
-            Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/MemoryLimitHelper", "limit"});
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        auto values = Values(result.out);
-        EXPECT_EQ(values["gigabyte"], "0") << result.out;
-        EXPECT_EQ(values["sixteen_mb"], "1") << result.out;
-        EXPECT_EQ(values["free_virtual_within_headroom"], "1") << result.out;
-    }
+    const auto result = Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/MemoryLimitHelper", "huge"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    auto values = Values(result.out);
+    EXPECT_EQ(values["available"], "0") << result.out;
+    EXPECT_LT(std::stoll(values["grown_mb"]), 16) << result.out;
+}
+
+// The address space is limited to 256 MB more than the helper has mapped.
+TEST(ProcessMemoryUsageQuery, RequestBeyondTheAddressSpaceLimitIsNotAvailable)
+{
+    const auto result = Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/MemoryLimitHelper", "limit"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    auto values = Values(result.out);
+    if (values["skipped"] == "1")
+        GTEST_SKIP() << "an address-space limit cannot be tried under a sanitizer";
+    EXPECT_EQ(values["gigabyte"], "0") << result.out;
+    EXPECT_EQ(values["sixteen_mb"], "1") << result.out;
+    EXPECT_EQ(values["free_virtual_within_headroom"], "1") << result.out;
 }
 
 TEST(ProcessMemoryUsageQueryFactory, MakesTheRegisteredImplementationOnly)
