@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -169,6 +171,35 @@ TEST_F(ApplicationPropertiesInitialPath, LogPathFailsWhereTheFolderCannotBeMade)
     }
     // Nothing was there yet to make the first case's parent.
     EXPECT_FALSE(fs::exists(dir.File("missing")));
+}
+
+// The lazy taking of the application's folder and the setting of another folder may meet on
+// two threads; every read gives one of the two whole texts.
+TEST(ApplicationPropertiesConcurrency, InitialPathIsSetAndReadOnSeveralThreads)
+{
+    auto impl = Orvane::Utility::CreateApplicationPropertiesImpl("MFC");
+    const std::string application = impl->GetApplicationPath();
+    const std::string other = "/another/initial/folder/with/a/name/longer/than/the/inline/buffer";
+    std::atomic<int> unexpected{0};
+    std::thread setter(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+                impl->SetInitialPath(i % 2 == 0 ? other : std::string());
+        });
+    std::thread reader(
+        [&]
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                const std::string seen = impl->GetInitialPath();
+                if (seen != application && seen != other)
+                    ++unexpected;
+            }
+        });
+    setter.join();
+    reader.join();
+    EXPECT_EQ(unexpected.load(), 0);
 }
 
 TEST(ApplicationPropertiesFactory, MakesTheRegisteredImplementationOnly)
