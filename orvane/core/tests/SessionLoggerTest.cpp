@@ -481,6 +481,31 @@ TEST(SessionLoggerTest, TheInstanceIsOneForTheProcess)
     EXPECT_EQ(&CSessionLogger::GetInstance(), &CSessionLogger::GetInstance());
 }
 
+TEST(ProcessExitTest, EveryOrderOfTheServicesEndsCleanly)
+{
+    // Session log open or not, a scoped timer alive into the exit or not, the managers used
+    // before or after the other services: the process ends with status 0 every time.
+    for (const char* log : {"-", "open"})
+        for (const char* timer : {"none", "alive"})
+            for (const char* managers : {"first", "last"})
+            {
+                SCOPED_TRACE(std::string(log) + " " + timer + " " + managers);
+                TempDir dir;
+                const std::string path = std::string(log) == "-" ? "-" : dir.File("exit.csv");
+                const auto result = Orvane::Test::RunProcess(
+                    {ORVANE_HELPER_DIR "/ExitOrderHelper", path, timer, managers});
+                EXPECT_EQ(result.exitCode, 0) << result.err;
+                if (path != "-")
+                {
+                    const auto lines = Lines(ReadFile(path));
+                    ASSERT_FALSE(lines.empty());
+                    EXPECT_EQ(lines[0], kHeader);
+                    EXPECT_NE(lines.back().find("\"main returns\""), std::string::npos)
+                        << lines.back();
+                }
+            }
+}
+
 TEST(SessionLoggerTest, EightThreadsUsingTheInstanceFirstGetOne)
 {
     for (int run = 0; run < 20; ++run)
