@@ -15,6 +15,8 @@
 #include <strings.h>
 #include <vector>
 
+#include "support/MedianRatio.h"
+
 namespace
 {
 
@@ -119,47 +121,14 @@ BENCHMARK(BM_CaseInsensitiveLessMap)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
-/// Keeps the median real time per iteration of each benchmark and thread count. With several
-/// threads the time per iteration is the wall time divided by the iterations of all threads, so
-/// time at 1 thread / time at 8 threads is the speed-up.
-class MedianReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
-                run.aggregate_name == "median")
-                m_medians[{run.run_name.function_name, run.threads}] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Median(const std::string& name, int threads) const
-    {
-        const auto it = m_medians.find({name, threads});
-        return it == m_medians.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::pair<std::string, int>, double> m_medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+    // Real time: with 8 threads, time at 1 thread / time at 8 threads is the speed-up.
+    Orvane::Bench::MedianReporter reporter(true);
+    if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
         return 1;
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const int threads : {1, 8})
     {
         const double ours = reporter.Median(kOurs, threads);

@@ -6,42 +6,47 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvane::Bench
 {
 
-/// Remembers each benchmark's median CPU time so that a ratio can be printed after the runs.
+/// Remembers each benchmark's median time per iteration, by name and thread count (CPU time, or
+/// real time when asked: with several threads that is the wall time divided by the iterations of
+/// all threads), so that ratios can be printed after the runs.
 class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
+    explicit MedianReporter(bool realTime = false) : m_realTime(realTime) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
         {
             if (!run.error_occurred && run.run_type == Run::RT_Aggregate &&
                 run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                m_medians[{run.run_name.function_name, run.threads}] =
+                    m_realTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    double Median(const std::string& name) const
+    double Median(const std::string& name, int threads = 1) const
     {
-        const auto it = m_medians.find(name);
+        const auto it = m_medians.find({name, threads});
         return it == m_medians.end() ? 0.0 : it->second;
     }
 
 private:
-    std::map<std::string, double> m_medians;
+    bool m_realTime;
+    std::map<std::pair<std::string, int>, double> m_medians;
 };
 
-/// The program's main: runs the benchmarks with their repetitions interleaved in random order
-/// (so that a change of machine load falls on both sides of the ratio; flags given on the command
-/// line come later and win), then prints `label` and the ratio of the medians of `ours` and
-/// `baseline` against `target`.
-inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const char* baseline,
-                                  const char* label, int repetitions, double target)
+/// Runs the program's benchmarks into `reporter` with their repetitions interleaved in random
+/// order (so that a change of machine load falls on both sides of a ratio; flags given on the
+/// command line come later and win). False when the command line has unknown arguments.
+inline bool RunInterleaved(int argc, char** argv, MedianReporter& reporter)
 {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
@@ -50,9 +55,19 @@ inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    MedianReporter reporter;
+        return false;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
+
+/// The program's main: runs the benchmarks interleaved, then prints `label` and the ratio of the
+/// medians of `ours` and `baseline` against `target`.
+inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const char* baseline,
+                                  const char* label, int repetitions, double target)
+{
+    MedianReporter reporter;
+    if (!RunInterleaved(argc, argv, reporter))
+        return 1;
     const double mine = reporter.Median(ours);
     const double theirs = reporter.Median(baseline);
     if (mine > 0.0 && theirs > 0.0)

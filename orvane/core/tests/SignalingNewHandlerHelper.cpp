@@ -249,23 +249,24 @@ std::string Limited()
            " cache-freed=" + Flag(cache == nullptr) + " " + State();
 }
 
+// A subscriber at `priority` that frees nothing and counts its calls into `calls`.
+boost::signals2::connection SubscribeCounter(std::uint32_t priority, int& calls)
+{
+    return Handler().Subscribe(priority,
+                               [&calls]
+                               {
+                                   ++calls;
+                                   return std::size_t(0);
+                               });
+}
+
 // The framework pass called directly: priority 1 frees enough, so priority 5 is not asked.
 std::string FrameworkPass()
 {
     int first = 0;
     int fifth = 0;
-    const boost::signals2::scoped_connection five = Handler().Subscribe(5,
-                                                                        [&fifth]
-                                                                        {
-                                                                            ++fifth;
-                                                                            return std::size_t(0);
-                                                                        });
-    const boost::signals2::scoped_connection one = Handler().Subscribe(1,
-                                                                       [&first]
-                                                                       {
-                                                                           ++first;
-                                                                           return std::size_t(0);
-                                                                       });
+    const boost::signals2::scoped_connection five = SubscribeCounter(5, fifth);
+    const boost::signals2::scoped_connection one = SubscribeCounter(1, first);
     CountWarnings();
     Handler().SignalOutOfMemory();
     const std::string afterStandard = State();
@@ -280,18 +281,8 @@ std::string FrameworkFailure()
 {
     int first = 0;
     int fifth = 0;
-    const boost::signals2::scoped_connection five = Handler().Subscribe(5,
-                                                                        [&fifth]
-                                                                        {
-                                                                            ++fifth;
-                                                                            return std::size_t(0);
-                                                                        });
-    const boost::signals2::scoped_connection one = Handler().Subscribe(1,
-                                                                       [&first]
-                                                                       {
-                                                                           ++first;
-                                                                           return std::size_t(0);
-                                                                       });
+    const boost::signals2::scoped_connection five = SubscribeCounter(5, fifth);
+    const boost::signals2::scoped_connection one = SubscribeCounter(1, first);
     CountWarnings();
     std::string outcome = "none";
     try
