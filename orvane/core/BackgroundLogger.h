@@ -6,7 +6,6 @@
 #include "orvane/core/NotificationChannelLogHandler.h"
 #include "orvane/core/NotificationChannelLogItem.h"
 #include "orvane/core/SyncCSVLogger.h"
-#include "orvane/platform/Time.h"
 
 #include <atomic>
 #include <memory>
@@ -19,10 +18,10 @@ namespace Internal
 class SessionLogQueue;
 } // namespace Internal
 
-/// Turns a channel message into the log item of one session-log line, stamped with the wall
-/// clock now and the simulation times it holds (current, then elapsed; seconds).
-/// Thread safety: Stamp on any threads while one thread sets the times; each time is read
-/// whole, though a line made during an update may pair the new current with the old elapsed.
+/// The simulation times (current, then elapsed; seconds) that the session log's lines are
+/// stamped with.
+/// Thread safety: the times are read on any threads while one thread sets them; each time is
+/// read whole, though a line made during an update may pair the new current with the old elapsed.
 struct NotificationChannelMessageConversionPolicy
 {
     NotificationChannelMessageConversionPolicy(double current = 0.0, double elapsed = 0.0)
@@ -49,14 +48,6 @@ struct NotificationChannelMessageConversionPolicy
     }
     double GetSimulationCurrentTime() const { return m_current.load(); }
     double GetSimulationElapsedTime() const { return m_elapsed.load(); }
-
-    /// The item of `message`, stamped now. Throws only on allocation failure.
-    template <class M>
-    CNotificationChannelLogItem Stamp(const M& message) const
-    {
-        return CNotificationChannelLogItem(message, ATL::CTime::GetCurrentTime(), m_current.load(),
-                                           m_elapsed.load());
-    }
 
 private:
     std::atomic<double> m_current;

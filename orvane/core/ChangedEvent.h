@@ -3,8 +3,11 @@
 
 #include <boost/any.hpp>
 #include <boost/function.hpp>
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -14,6 +17,55 @@ namespace Orvane::Utility
 /// A subscriber's own key of one subscription: a number and a text, ordered by the number first
 /// and then by the text, byte by byte. The library gives neither part a meaning.
 using SubscriptionKey = std::pair<std::uint64_t, std::string>;
+
+/// The subscriptions of one event: each key files the one connection it made to the event's
+/// signal. Connecting under a key already filed disconnects the handler it replaces (left
+/// connected, it could never be disconnected by its key again and would outlive the subscriber
+/// that filed it); the new handler goes behind those connected so far.
+/// Not thread-safe: one thread at a time (the signal itself may be raised meanwhile).
+class KeyedSubscriptions
+{
+public:
+    /// Connects `handler` at the back of `signal` and files it under `key`. Throws what the
+    /// signal or the map throw (nothing changes then).
+    template <class Signal, class Handler>
+    void Connect(Signal& signal, const SubscriptionKey& key, const Handler& handler)
+    {
+        const boost::signals2::connection connection =
+            signal.connect(handler, boost::signals2::at_back);
+        // Until the key is filed, the guard takes the new handler off again if filing throws.
+        boost::signals2::scoped_connection guard(connection);
+        auto filed = m_connections.find(key);
+        if (filed == m_connections.end())
+        {
+            m_connections.emplace(key, connection);
+        }
+        else
+        {
+            filed->second.disconnect();
+            filed->second = connection;
+        }
+        guard.release();
+    }
+
+    /// Disconnects the handler filed under `key` and forgets the key; an unknown key changes
+    /// nothing. Throws nothing.
+    void Disconnect(const SubscriptionKey& key)
+    {
+        auto filed = m_connections.find(key);
+        if (filed != m_connections.end())
+        {
+            filed->second.disconnect();
+            m_connections.erase(filed);
+        }
+    }
+
+    /// True when at least one key is filed.
+    bool Any() const { return !m_connections.empty(); }
+
+private:
+    std::map<SubscriptionKey, boost::signals2::connection> m_connections;
+};
 
 } // namespace Orvane::Utility
 

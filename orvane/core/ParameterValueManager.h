@@ -7,7 +7,6 @@
 #include <boost/function.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 #include <boost/signals2/signal.hpp>
 
 #include <map>
@@ -53,36 +52,14 @@ public:
     /// throw (nothing changes then).
     void Connect(const SubscriptionKey& key, const Handler& handler)
     {
-        const boost::signals2::connection connection =
-            m_signal->connect(handler, boost::signals2::at_back);
-        // Until the key is filed, the guard takes the new handler off again if filing throws.
-        boost::signals2::scoped_connection guard(connection);
-        auto filed = m_subscriptions.find(key);
-        if (filed == m_subscriptions.end())
-        {
-            m_subscriptions.emplace(key, connection);
-        }
-        else
-        {
-            filed->second.disconnect();
-            filed->second = connection;
-        }
-        guard.release();
+        m_subscriptions.Connect(*m_signal, key, handler);
     }
 
     /// Disconnects the handler filed under `key`; an unknown key changes nothing. Throws nothing.
-    void Disconnect(const SubscriptionKey& key)
-    {
-        auto filed = m_subscriptions.find(key);
-        if (filed != m_subscriptions.end())
-        {
-            filed->second.disconnect();
-            m_subscriptions.erase(filed);
-        }
-    }
+    void Disconnect(const SubscriptionKey& key) { m_subscriptions.Disconnect(key); }
 
     /// True when at least one key is filed.
-    bool HasSubscribers() const { return !m_subscriptions.empty(); }
+    bool HasSubscribers() const { return m_subscriptions.Any(); }
 
     /// Calls the connected handlers in connection order, on this thread, before it returns.
     /// Throws what a handler throws (the handlers after it are not called).
@@ -96,7 +73,7 @@ public:
     const boost::shared_ptr<Signal>& GetSignal() const { return m_signal; }
 
 private:
-    std::map<SubscriptionKey, boost::signals2::connection> m_subscriptions;
+    KeyedSubscriptions m_subscriptions;
     boost::shared_ptr<Signal> m_signal;
 };
 
