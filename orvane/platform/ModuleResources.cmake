@@ -13,7 +13,9 @@ function(orvane_compile_resources rc_file stem out_cpp_var)
     set(_cpp ${ORVANE_RESOURCE_DIR}/${stem}_resources.cpp)
     add_custom_command(OUTPUT ${_res} ${_cpp}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${ORVANE_RESOURCE_DIR}
-        COMMAND ${ORVANE_LLVM_RC} -no-preprocess /FO ${_res} ${rc_file}
+        # "--" ends the options: llvm-rc reads a leading "/" as its own option marker, so an
+        # input under /c... would be taken for the code page option.
+        COMMAND ${ORVANE_LLVM_RC} -no-preprocess /FO ${_res} -- ${rc_file}
         COMMAND ${CMAKE_COMMAND} -DINPUT=${_res} -DOUTPUT=${_cpp} -P ${ORVANE_EMBED_RESOURCES_SCRIPT}
         DEPENDS ${rc_file} ${ORVANE_EMBED_RESOURCES_SCRIPT}
         COMMENT "Compiling the resources ${stem}"
