@@ -12,6 +12,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(ORVANE_TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(ORVANE_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(ORVANE_UUID REQUIRED IMPORTED_TARGET uuid)
+# Compound (structured storage) files.
+pkg_check_modules(ORVANE_GSF REQUIRED IMPORTED_TARGET libgsf-1)
 
 # Loki ships neither a CMake package nor a pkg-config file.
 find_path(LOKI_INCLUDE_DIR loki/Singleton.h REQUIRED)
