@@ -254,7 +254,11 @@ bool CopyCompound(const std::string& source, const fs::path& target)
     bool ok =
         CopyClassId(GSF_INPUT(infile.get()), root) && CopyStorage(infile.get(), outfile.get());
     ok = gsf_output_close(root) && ok;
-    ok = gsf_output_close(sink.get()) && ok;
+    // Closing the root closes its sink as well.
+    if (!gsf_output_is_closed(sink.get()))
+    {
+        ok = gsf_output_close(sink.get()) && ok;
+    }
     outfile.reset();
     sink.reset();
     if (!temporary.Finish() || !ok)
