@@ -14,8 +14,7 @@
 /// they are read with "/" in their place when a full name is built or folders are created.
 /// Nothing here raises of its own; the status queries of boost.filesystem may raise
 /// boost::filesystem::filesystem_error for failures other than a missing path.
-/// Thread-compatible, except GetBaseFolderString and GetBaseFolderCString, which fill one text
-/// object per thread shared by all managers.
+/// Thread-compatible.
 class ORVANE_API CRelativePathManager
 {
 public:
@@ -36,10 +35,10 @@ public:
     void SetBaseFolder(const boost::filesystem::path& base);
 
     /// The base folder as text, in one object per thread that every manager's call overwrites.
-    /// Thread-safe.
+    /// Thread-compatible.
     const std::string& GetBaseFolderString() const;
     /// As GetBaseFolderString, in a framework string (one object per thread as well).
-    /// Thread-safe.
+    /// Thread-compatible.
     const CString& GetBaseFolderCString() const;
 
     /// The base folder's text is not empty.
@@ -106,9 +105,9 @@ private:
 };
 
 /// The process's one shared CRelativePathManager, created empty on first use (safely from any
-/// thread) and destroyed at process exit.
-/// Thread-safe for reaching the manager; changing its base folder needs the callers' own
-/// serialisation.
+/// thread) and destroyed at process exit. Changing its base folder while other threads use it
+/// needs the callers' own serialisation.
+/// Thread-safe.
 class ORVANE_API CRelativePathManagerSingleton
 {
 public:

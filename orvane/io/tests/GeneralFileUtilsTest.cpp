@@ -45,6 +45,7 @@ TEST(GeneralFileUtils, UnusedIterationFindsTheFirstFreeNumberedName)
     Touch(dir.File("data.old/report"));
     Touch(dir.File("only.csv"));
     Touch(dir.File("only_5.csv"));
+    Touch(dir.File("r\xc3\xa9sum\xc3\xa9.csv"));
     Touch(dir.File("top.csv"));
     Touch(dir.File("top_4294967294.csv"));
     Touch(dir.File("top_4294967295.csv"));
@@ -62,6 +63,8 @@ TEST(GeneralFileUtils, UnusedIterationFindsTheFirstFreeNumberedName)
     const std::vector<Case> cases = {
         {"free name unchanged", dir.File("new.csv"), 2, 10, dir.File("new.csv"), true},
         {"first number", dir.File("table.csv"), 2, 10, dir.File("table_2.csv"), true},
+        {"UTF-8 name", dir.File("r\xc3\xa9sum\xc3\xa9.csv"), 2, 10,
+         dir.File("r\xc3\xa9sum\xc3\xa9_2.csv"), true},
         {"skips taken numbers", dir.File("taken.csv"), 2, 10, dir.File("taken_3.csv"), true},
         {"dot only in the folder", dir.File("data.old/report"), 2, 10,
          dir.File("data.old/report_2"), true},
