@@ -85,9 +85,9 @@ TEST(LogicCommand, ModesOutsideZeroAndOneAreKept)
     const auto two = [](auto mode) { return static_cast<decltype(mode)>(2); };
     EXPECT_EQ(static_cast<std::uint32_t>(Delete(name, two(Delete::DeleteMetric)).GetDeleteMode()),
               2u);
-    EXPECT_EQ(static_cast<std::uint32_t>(
-                  Update(name, name, two(Update::UpdateAnalysis)).GetUpdateMode()),
-              2u);
+    EXPECT_EQ(
+        static_cast<std::uint32_t>(Update(name, name, two(Update::UpdateAnalysis)).GetUpdateMode()),
+        2u);
     EXPECT_EQ(static_cast<std::uint32_t>(
                   Referrals(name, two(Referrals::ReferenceAnalysis)).GetReferenceMode()),
               2u);

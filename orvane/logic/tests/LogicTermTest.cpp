@@ -11,7 +11,6 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -63,8 +62,7 @@ std::vector<TermCase> TermCases()
         {"constant false", [] { return new COrvnLogicConstant(false); }, 9, 9, true, 3, "FALSE",
          false},
         {"end marker", [] { return new COrvnLogicDummyTerm(); }, 0, 0, false, 3, "\n", false},
-        {"and", [] { return new COrvnLogicOperator(Types::And); }, 4, 4, true, 0, " And \n",
-         false},
+        {"and", [] { return new COrvnLogicOperator(Types::And); }, 4, 4, true, 0, " And \n", false},
         {"or", [] { return new COrvnLogicOperator(Types::Or); }, 3, 3, true, 1, " Or \n", false},
         {"not", [] { return new COrvnLogicOperator(Types::Not); }, 5, 5, true, 2, "Not ", false},
         {"operator of type 3", [] { return new COrvnLogicOperator(Types::Operand); }, 0, 0, true, 3,
