@@ -19,12 +19,14 @@ using Delete = COrvnLogicCommandDeleteAnaName;
 using Update = COrvnLogicCommandUpdateAnaName;
 using Referrals = COrvnLogicCommandReferrals;
 
-// A command keeps a reference to its names, so a temporary would dangle at once: none of these
-// may compile.
+// A command keeps a reference to its names, so a temporary (const or not) would dangle at once:
+// none of these may compile.
 static_assert(std::is_constructible_v<Delete, const CString&, Delete::DeleteMode>);
 static_assert(std::is_constructible_v<Delete, CString&, Delete::DeleteMode>);
 static_assert(!std::is_constructible_v<Delete, CString&&, Delete::DeleteMode>);
 static_assert(!std::is_constructible_v<Delete, CString, Delete::DeleteMode>);
+static_assert(!std::is_constructible_v<Delete, const CString, Delete::DeleteMode>);
+static_assert(!std::is_constructible_v<Delete, const CString&&, Delete::DeleteMode>);
 static_assert(!std::is_constructible_v<Delete, const char*, Delete::DeleteMode>);
 static_assert(!std::is_constructible_v<Delete, std::string, Delete::DeleteMode>);
 
@@ -32,12 +34,16 @@ static_assert(std::is_constructible_v<Update, const CString&, const CString&, Up
 static_assert(!std::is_constructible_v<Update, CString, const CString&, Update::UpdateMode>);
 static_assert(!std::is_constructible_v<Update, const CString&, CString, Update::UpdateMode>);
 static_assert(!std::is_constructible_v<Update, CString, CString, Update::UpdateMode>);
+static_assert(!std::is_constructible_v<Update, const CString, const CString&, Update::UpdateMode>);
+static_assert(!std::is_constructible_v<Update, const CString&, const CString, Update::UpdateMode>);
+static_assert(!std::is_constructible_v<Update, const CString, const CString, Update::UpdateMode>);
 static_assert(!std::is_constructible_v<Update, const char*, const CString&, Update::UpdateMode>);
 static_assert(!std::is_constructible_v<Update, const CString&, const char*, Update::UpdateMode>);
 static_assert(!std::is_constructible_v<Update, const CString&, std::string, Update::UpdateMode>);
 
 static_assert(std::is_constructible_v<Referrals, const CString&, Referrals::ReferenceMode>);
 static_assert(!std::is_constructible_v<Referrals, CString, Referrals::ReferenceMode>);
+static_assert(!std::is_constructible_v<Referrals, const CString, Referrals::ReferenceMode>);
 static_assert(!std::is_constructible_v<Referrals, const char*, Referrals::ReferenceMode>);
 static_assert(!std::is_constructible_v<Referrals, std::string, Referrals::ReferenceMode>);
 
