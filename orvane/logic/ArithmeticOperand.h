@@ -40,10 +40,12 @@ public:
     virtual int DoQA(boost::shared_ptr<Notification::CNotificationChannelMessageQARef> reference,
                      std::vector<CLogicParameterAnalysisStatus>& statuses) const = 0;
 
+    /// The sign; copies of this operand hold the same object.
     boost::shared_ptr<COrvnLogicArithmeticOperation> GetPrefixOperation() const
     {
         return m_prefixOperation;
     }
+    /// Replaces the sign of this operand only.
     void SetPrefixOperation(boost::shared_ptr<COrvnLogicArithmeticOperation> operation)
     {
         m_prefixOperation = operation;

@@ -27,7 +27,7 @@ public:
 
     COrvnLogicCommandDeleteAnaName(const CString& name, DeleteMode mode);
     /// A temporary name would dangle.
-    COrvnLogicCommandDeleteAnaName(CString&& name, DeleteMode mode) = delete;
+    COrvnLogicCommandDeleteAnaName(const CString&& name, DeleteMode mode) = delete;
     COrvnLogicCommandDeleteAnaName(const COrvnLogicCommandDeleteAnaName&) = default;
     COrvnLogicCommandDeleteAnaName& operator=(const COrvnLogicCommandDeleteAnaName&) = delete;
     ~COrvnLogicCommandDeleteAnaName() override;

@@ -28,7 +28,7 @@ public:
     /// The flag starts false.
     COrvnLogicCommandReferrals(const CString& objectName, ReferenceMode mode);
     /// A temporary name would dangle.
-    COrvnLogicCommandReferrals(CString&& objectName, ReferenceMode mode) = delete;
+    COrvnLogicCommandReferrals(const CString&& objectName, ReferenceMode mode) = delete;
     COrvnLogicCommandReferrals(const COrvnLogicCommandReferrals&) = default;
     COrvnLogicCommandReferrals& operator=(const COrvnLogicCommandReferrals&) = delete;
     ~COrvnLogicCommandReferrals() override;

@@ -26,11 +26,12 @@ public:
 
     COrvnLogicCommandUpdateAnaName(const CString& oldName, const CString& newName, UpdateMode mode);
     /// Temporary names would dangle.
-    COrvnLogicCommandUpdateAnaName(CString&& oldName, const CString& newName,
+    COrvnLogicCommandUpdateAnaName(const CString&& oldName, const CString& newName,
                                    UpdateMode mode) = delete;
-    COrvnLogicCommandUpdateAnaName(const CString& oldName, CString&& newName,
+    COrvnLogicCommandUpdateAnaName(const CString& oldName, const CString&& newName,
                                    UpdateMode mode) = delete;
-    COrvnLogicCommandUpdateAnaName(CString&& oldName, CString&& newName, UpdateMode mode) = delete;
+    COrvnLogicCommandUpdateAnaName(const CString&& oldName, const CString&& newName,
+                                   UpdateMode mode) = delete;
     COrvnLogicCommandUpdateAnaName(const COrvnLogicCommandUpdateAnaName&) = default;
     COrvnLogicCommandUpdateAnaName& operator=(const COrvnLogicCommandUpdateAnaName&) = delete;
     ~COrvnLogicCommandUpdateAnaName() override;
