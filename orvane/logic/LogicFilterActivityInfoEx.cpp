@@ -1,5 +1,4 @@
-// CLogicFilterActivityInfoEx: reading the activity code of the entity from the statistics record
-// and checking filters on it.
+// CLogicFilterActivityInfoEx: reading the entity's activity code and checking filters on it.
 #include "orvane/logic/LogicFilterActivityInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"

@@ -1,5 +1,4 @@
-// CLogicFilterDiscomfortInfoEx: reading the entity's discomfort from the statistics record and
-// checking filters on it.
+// CLogicFilterDiscomfortInfoEx: reading the entity's discomfort and checking filters on it.
 #include "orvane/logic/LogicFilterDiscomfortInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"

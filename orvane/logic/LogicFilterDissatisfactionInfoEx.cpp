@@ -1,5 +1,4 @@
-// CLogicFilterDissatisfactionInfoEx: reading the entity's dissatisfaction from the statistics
-// record and checking filters on it.
+// CLogicFilterDissatisfactionInfoEx: reading dissatisfaction and checking filters on it.
 #include "orvane/logic/LogicFilterDissatisfactionInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"

@@ -1,5 +1,4 @@
-// CLogicFilterDissatisfactionInfoEx: the entity's dissatisfaction as the parameter of analysis
-// filters.
+// CLogicFilterDissatisfactionInfoEx: the entity's dissatisfaction in analysis filters.
 #pragma once
 
 #include "orvane/Export.h"

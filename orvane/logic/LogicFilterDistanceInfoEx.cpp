@@ -1,5 +1,4 @@
-// CLogicFilterDistanceInfoEx: reading the distance the entity has travelled from the statistics
-// record.
+// CLogicFilterDistanceInfoEx: reading the distance the entity has travelled.
 #include "orvane/logic/LogicFilterDistanceInfoEx.h"
 
 namespace Orvane::Utility::Logic

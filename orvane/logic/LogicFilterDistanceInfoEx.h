@@ -1,5 +1,4 @@
-// CLogicFilterDistanceInfoEx: the distance the entity has travelled as the parameter of analysis
-// filters.
+// CLogicFilterDistanceInfoEx: the distance the entity has travelled in analysis filters.
 #pragma once
 
 #include "orvane/Export.h"

@@ -1,5 +1,4 @@
-// CLogicFilterFrustrationInfoEx: reading the entity's frustration from the statistics record and
-// checking filters on it.
+// CLogicFilterFrustrationInfoEx: reading the entity's frustration and checking filters on it.
 #include "orvane/logic/LogicFilterFrustrationInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"

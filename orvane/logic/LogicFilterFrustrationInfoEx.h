@@ -1,4 +1,4 @@
-// CLogicFilterFrustrationInfoEx: the entity's frustration as the parameter of analysis filters.
+// CLogicFilterFrustrationInfoEx and its Dummy: the entity's frustration in analysis filters.
 #pragma once
 
 #include "orvane/Export.h"

@@ -1,5 +1,4 @@
-// CLogicFilterInconvenienceInfoEx: reading the entity's inconvenience from the statistics record
-// and checking filters on it.
+// CLogicFilterInconvenienceInfoEx: reading inconvenience and checking filters on it.
 #include "orvane/logic/LogicFilterInconvenienceInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"

@@ -544,6 +544,20 @@ TEST(LogicFilterQA, ObjectNameIsTextNotAFormat)
                      "Orvane::Utility::Logic::CLogicFilterActivityInfoEx::QA");
 }
 
+TEST(LogicFilterQA, NullReferenceStillReportsWithAnEmptyObjectName)
+{
+    const CLogicFilterActivityInfoEx activity;
+    std::vector<CLogicParameterAnalysisStatus> statuses;
+    CapturedErrors captured;
+    EXPECT_EQ(activity.QA(ULongValue(9), ReferencePtr(), statuses), 0);
+    const std::vector<CapturedErrors::Message> messages = captured.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].GetText(), " has a filter with invalid Activity");
+    const ReferencePtr* source = boost::any_cast<ReferencePtr>(&messages[0].GetSource());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->get(), nullptr);
+}
+
 struct StatisticCase
 {
     const char* name;
