@@ -108,7 +108,7 @@ public:
     bool IsNewLine() const { return m_isNewLine; }
 
     /// "HH<sep>MM<sep>SS.t": two-digit hours, minutes and seconds, the locale's time separator,
-    /// always "." before the tenths digit floor(ceil(tenths × 100) ÷ 100), at most 9.
+    /// always "." before the tenths digit floor(ceil(tenths × 100) ÷ 100), held to 0 to 9.
     void Write(const CDataGraphBaseTime& time) override;
     /// The text unchanged; `raw` plays no part here.
     void Write(const std::string& text, bool raw) override;

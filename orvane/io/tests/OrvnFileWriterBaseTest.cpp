@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -96,9 +97,10 @@ TEST(OrvnFileWriterBase, TimeTextHasTwoDigitPartsAndOneTenthsDigit)
         const char* expected;
     };
     // 9.991 would round up to 10 and read as ".10": the digit stops at 9.
-    const Case cases[] = {{4.0, "01:02:03.4"},  {0.0, "01:02:03.0"},   {9.5, "01:02:03.9"},
-                          {9.99, "01:02:03.9"}, {9.991, "01:02:03.9"}, {3.001, "01:02:03.3"},
-                          {2.999, "01:02:03.3"}};
+    const Case cases[] = {{4.0, "01:02:03.4"},         {0.0, "01:02:03.0"},   {9.5, "01:02:03.9"},
+                          {9.99, "01:02:03.9"},        {9.991, "01:02:03.9"}, {3.001, "01:02:03.3"},
+                          {2.999, "01:02:03.3"},       {-0.5, "01:02:03.0"},  {1e300, "01:02:03.9"},
+                          {std::nan(""), "01:02:03.9"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tenths);
