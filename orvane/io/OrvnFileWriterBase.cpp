@@ -43,7 +43,7 @@ void COrvnFileWriterBase::Write(const CDataGraphBaseTime& time)
     const int tenths = static_cast<int>(digit);
     const std::string& separator = m_locale.TimeSeparator();
     CString text;
-    text.Format("%02.2d%s%02.2d%s%02.2d.%1.1d", static_cast<int>(time.hours), separator.c_str(),
+    text.Format("%.2d%s%.2d%s%.2d.%1.1d", static_cast<int>(time.hours), separator.c_str(),
                 static_cast<int>(time.minutes), separator.c_str(), static_cast<int>(time.seconds),
                 tenths);
     SendToFile(text);
