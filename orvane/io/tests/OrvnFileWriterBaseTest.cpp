@@ -15,6 +15,14 @@
 #include "OrvnFileWriterBaseTestSupport.h"
 #include "tests/support/TempDir.h"
 
+// glibc's newlocale never frees its copy of LOCPATH, which these tests set to reach their own
+// locales; LeakSanitizer reads this hook (exported, so that its runtime finds it) in sanitizer
+// builds and leaves those blocks out.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace
 {
 
