@@ -356,7 +356,9 @@ double MATH_RandBoltzmanLambda(double mean, double min, double max)
     {
         if (lambda <= 0.0)
             lambda = m - min;
-        else if (min * 1e-20 > std::exp(d / lambda) * hi)
+        else if (min > 0.0 && min * 1e-20 > std::exp(d / lambda) * hi)
+            // The truncation no longer matters: the plain exponential's mean is lambda. Below 0
+            // the comparison's signs turn round and would hold for every lambda.
             lambda = m - min;
         else
         {

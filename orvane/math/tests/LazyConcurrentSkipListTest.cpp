@@ -1,4 +1,5 @@
-// Tests of the lazy concurrent skip list: edge cases, lock-free lookups and a concurrent stress run.
+// Tests of the lazy concurrent skip list: edge cases, lock-free lookups and a concurrent stress
+// run.
 #include "orvane/math/internal/LazyConcurrentSkipList.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(LazyConcurrentSkipList, IteratesInAscendingOrderAndStaysAtEnd)
     List::Iterator end = list.End();
     ++end;
     EXPECT_TRUE(end == list.End());
-    ++++end;
+    ++ ++end;
     EXPECT_TRUE(end == list.End());
     EXPECT_TRUE(list.IsWellFormed());
 }
@@ -96,10 +97,8 @@ TEST(LazyConcurrentSkipList, EraseGivesTheNextEntryOrEnd)
         std::vector<int> left;
     };
     const Case cases[] = {
-        {"absent key", 5, -1, {1, 4, 9}},
-        {"below all keys", 0, -1, {1, 4, 9}},
-        {"first entry", 1, 4, {4, 9}},
-        {"middle entry", 4, 9, {1, 9}},
+        {"absent key", 5, -1, {1, 4, 9}}, {"below all keys", 0, -1, {1, 4, 9}},
+        {"first entry", 1, 4, {4, 9}},    {"middle entry", 4, 9, {1, 9}},
         {"last entry", 9, -1, {1, 4}},
     };
     for (const Case& c : cases)
