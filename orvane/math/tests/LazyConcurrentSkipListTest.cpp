@@ -147,11 +147,14 @@ TEST(LazyConcurrentSkipList, FindTakesNoNodeLock)
     List list;
     for (int key = 0; key < 50; ++key)
         list.Insert({key, Counted(key)});
-    // Every node's lock is held here; lookups on another thread must still complete.
-    std::vector<std::unique_ptr<boost::unique_lock<boost::recursive_mutex>>> held;
+    // Every node's lock is held here (from the highest key down, the order in which the list's
+    // writers take them); lookups on another thread must still complete.
+    std::vector<List::NodePtr> nodes;
     for (List::Iterator it = list.Begin(); it != list.End(); ++it)
-        held.push_back(
-            std::make_unique<boost::unique_lock<boost::recursive_mutex>>(it.GetNode()->lock));
+        nodes.push_back(it.GetNode());
+    std::vector<std::unique_ptr<boost::unique_lock<boost::recursive_mutex>>> held;
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node)
+        held.push_back(std::make_unique<boost::unique_lock<boost::recursive_mutex>>((*node)->lock));
     auto found = std::async(std::launch::async,
                             [&list]
                             {
