@@ -208,6 +208,7 @@ TEST(MathRandom, MixedCallsConsumeDrawsLikeTheFormulas)
 
 TEST(MathRandom, SecondGaussianOfAPairDrawsNothing)
 {
+    MATH_RandGauss(); // holds a second value, which the reset drops
     std::mt19937 engine = EngineAfterReset(4242);
     std::mt19937 start = engine;
     Formulas reference(engine);

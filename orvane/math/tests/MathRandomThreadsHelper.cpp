@@ -88,12 +88,11 @@ void Fresh()
         Fail("the two threads' Gaussian values differ");
 }
 
-// One registered thread: after a reset its values are those of mt19937 seeded with the first
-// seed of the source; the same seed again repeats them.
+// A reset before any draw registers the calling thread; with it the only registered thread,
+// its values are those of mt19937 seeded with the first seed of the source, and the same seed
+// again repeats them.
 void Single(std::uint32_t seed)
 {
-    if (RandomInteger() != 1608637542u)
-        Fail("the first value of a new thread is not mt19937(42)'s");
     const std::uint32_t first = Orvane::Test::RandomReference::SeedSource::First(seed, 1)[0];
     for (int round = 0; round < 2; ++round)
     {
