@@ -108,6 +108,12 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Version4.ValueChanges",
         "Version4.Operators",
         "Version4.ToString",
+        "Function1D.BasicUsageAndEvaluation",
+        "Function1D.EvaluationBeyondDomainLimits",
+        "Function1D.EvaluationWhereFunctionIsUndefined",
+        "Function1D.AssignmentOperator",
+        "Function1D.CopyConstructor",
+        "Function1D.RegistrationAndUseOfCustomFunction",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
