@@ -1,0 +1,69 @@
+// COrvnLogicManager: the service that turns the text of a logic condition into terms and back.
+#pragma once
+
+#include "orvane/Export.h"
+#include "orvane/logic/OrvnLogicClauseParser.h"
+#include "orvane/logic/OrvnLogicTerm.h"
+#include "orvane/platform/CString.h"
+
+#include <string>
+
+namespace Orvane::Utility::Logic
+{
+
+/// The stateless service over term lists: reads the written form of a condition into a list in
+/// written order, writes a list back as text and copies lists. It holds no data and stores
+/// nothing between calls; its one instance exists from the loading of the library.
+/// Thread-safe (calls on different lists may run at once; one list must not be changed while
+/// another call reads it).
+class ORVANE_API COrvnLogicManager
+{
+public:
+    /// Does nothing: the manager has no data.
+    COrvnLogicManager& operator=(const COrvnLogicManager& other);
+
+    /// The one instance, `m_instance`. Never throws.
+    /// Thread-safe.
+    static COrvnLogicManager* GetInstance();
+
+    /// Reads `text` into `terms` (cleared first), in written order and closed by an end marker.
+    /// The text is a boolean expression over TRUE, FALSE, AND, OR and NOT (in any letter case),
+    /// parentheses and clauses in square brackets; tokens are separated by blanks, line feeds,
+    /// carriage returns and tabs, and "(" and ")" may stand in front of a token's rest. The text
+    /// between a clause's brackets is handed, untrimmed, to `parser`, which builds the clause; its
+    /// "]" is looked for only after the token that opened the clause, so a clause must hold a
+    /// delimiter.
+    /// Returns true when the whole text was read; `error` is then left as it was. On failure the
+    /// list is empty, `error` becomes "Error: " followed by the part of the text where reading
+    /// stopped (replacing anything the parser wrote), and false is returned.
+    /// Raises nothing of its own for malformed text; an exception from `parser` passes through
+    /// and leaves in `terms` the terms read before the clause.
+    /// Thread-safe.
+    static bool String2Filter(const COrvnLogicClauseParser& parser, TermVector& terms,
+                              const CString& text, CString& error);
+
+    /// Replaces `text` with the texts of the terms of `terms` in list order, with nothing between
+    /// them ("TRUE And \nFALSE\n" for TRUE AND FALSE with its end marker). This is display text:
+    /// a constant in front of ")" is written without a blank and would not be read back.
+    /// Every term must be non-null. Throws what a term's text throws (std::bad_alloc).
+    /// Thread-safe.
+    void Filter2String(const TermVector& terms, std::string& text) const;
+
+    /// Makes `destination` a deep copy of `source`: a clone of each term, in order, each owned by
+    /// its own new pointer, so the two lists share no term. `source` and `destination` may be the
+    /// same list. Every term must be non-null. Throws what a term's clone throws
+    /// (std::bad_alloc); `destination` is then unchanged.
+    /// Thread-safe.
+    void CloneFilter(const TermVector& source, TermVector& destination) const;
+
+private:
+    // Trivial, so the instance is ready before any dynamic initialiser of the library or of a
+    // host that builds conditions in its own static initialisers.
+    COrvnLogicManager() = default;
+    COrvnLogicManager(const COrvnLogicManager&) = default;
+    ~COrvnLogicManager() = default;
+
+    static COrvnLogicManager m_instance;
+};
+
+} // namespace Orvane::Utility::Logic
