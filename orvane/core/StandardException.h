@@ -72,7 +72,8 @@ public:
 private:
     std::string m_fileName;
     std::string m_where;
-    std::int32_t m_code;
+    // Kept for whoever inspects the object; no accessor reads it.
+    [[maybe_unused]] std::int32_t m_code;
 };
 
 } // namespace Orvane::Exception
