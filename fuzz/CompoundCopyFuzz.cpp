@@ -11,6 +11,20 @@
 #include <string>
 #include <unistd.h>
 
+// libgsf's reader of compound files leaks a directory entry when it refuses a damaged directory
+// (inside gsf_infile_msole_new, which hands out nothing then); the library releases everything
+// libgsf gives it, so only leaks whose allocation runs through libgsf are let pass. GLib is built
+// without frame pointers: the slow unwinder is needed to see the libgsf frame.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libgsf-1.so\n";
+}
+
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace
 {
 
