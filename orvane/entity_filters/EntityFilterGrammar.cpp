@@ -4,6 +4,7 @@
 #include "orvane/entity_filters/internal/EntityFilterRules.h"
 #include "orvane/entity_filters/internal/StackGuard.h"
 
+#include <boost/proto/deep_copy.hpp>
 #include <boost/xpressive/regex_actions.hpp>
 
 #include <utility>
@@ -53,28 +54,34 @@ struct StackRoom
 // that of the plain pieces, while a text that fails is never split up again in other ways.
 sregex MakeLeaf(const KeywordTable& numericAttributes, EntityFilterTerm& term)
 {
-
-    const sregex sp = keep(*_s);
-    const sregex prefix =
-        keep(icase("Entity"))[xp::ref(term.subject) = xp::as<std::string>(_)] >> sp >> ':';
-    const sregex comparison =
+    // The pieces below are inlined into the clause rules rather than compiled as rules of their
+    // own: each nested rule costs a frame on the stack for the rest of the match.
+    const auto sp = boost::proto::deep_copy(keep(*_s));
+    const auto prefix = boost::proto::deep_copy(
+        keep(icase("Entity"))[xp::ref(term.subject) = xp::as<std::string>(_)] >> sp >> ':');
+    const auto comparison = boost::proto::deep_copy(
         (keep(as_xpr('=')) | keep(as_xpr('<')) |
-         keep(as_xpr('>')))[xp::ref(term.comparison) = xp::as<std::string>(_)];
-    const sregex quoted =
-        keep('"' >> *~(xp::set = '"', '\\') >> *('\\' >> _ >> *~(xp::set = '"', '\\')) >> '"');
-    const sregex number = keep(+_d >> !as_xpr('.') >> *_d);
-    const sregex name = keep(+(alpha | '_'));
-    const sregex qualifier = keep(icase("Cumulative") | icase("Average") | icase("Instantaneous"));
-    const sregex qualifierSuffix =
-        ':' >> sp >> qualifier[xp::ref(term.qualifier) = xp::as<std::string>(_)];
-    const sregex value = quoted[xp::ref(term.value) = xp::as<std::string>(_)] |
-                         name[xp::ref(term.value) = xp::as<std::string>(_)] |
-                         number[xp::ref(term.value) = xp::as<std::string>(_)];
-    const sregex quotedValue = quoted[xp::ref(term.value) = xp::as<std::string>(_)];
+         keep(as_xpr('>')))[xp::ref(term.comparison) = xp::as<std::string>(_)]);
+    const auto quoted = boost::proto::deep_copy(
+        keep('"' >> *~(xp::set = '"', '\\') >> *('\\' >> _ >> *~(xp::set = '"', '\\')) >> '"'));
+    const auto number = boost::proto::deep_copy(keep(+_d >> !as_xpr('.') >> *_d));
+    const auto name = boost::proto::deep_copy(keep(+(alpha | '_')));
+    const auto qualifier = boost::proto::deep_copy(
+        keep(icase("Cumulative") | icase("Average") | icase("Instantaneous")));
+    const auto qualifierSuffix = boost::proto::deep_copy(
+        ':' >> sp >> qualifier[xp::ref(term.qualifier) = xp::as<std::string>(_)]);
+    const auto value =
+        boost::proto::deep_copy(quoted[xp::ref(term.value) = xp::as<std::string>(_)] |
+                                name[xp::ref(term.value) = xp::as<std::string>(_)] |
+                                number[xp::ref(term.value) = xp::as<std::string>(_)]);
+    const auto quotedValue =
+        boost::proto::deep_copy(quoted[xp::ref(term.value) = xp::as<std::string>(_)]);
+    // A symbol table stays in a compiled rule: its matcher points into the table, which a copied
+    // expression would hold by value.
     const sregex activityValue =
         icase(a3 = ActivityValueKeywords())[xp::ref(term.value) = a3] |
         ('"' >> sp >> icase(a3 = ActivityValueKeywords())[xp::ref(term.value) = a3] >> sp >> '"');
-    const sregex start = !prefix >> sp;
+    const auto start = boost::proto::deep_copy(!prefix >> sp);
 
     const sregex target =
         start >> icase(a1 = TargetAttributeKeywords())[xp::ref(term.attribute) = a1] >> sp >>
@@ -111,14 +118,18 @@ EntityFilterRules::EntityFilterRules(KeywordTable numeric, EntityFilterNodeStack
                                      EntityFilterTerm& term)
     : numericAttributes(std::move(numeric))
 {
-
-    const sregex sp = keep(*_s);
+    // The pieces below are inlined into the clause rules rather than compiled as rules of their
+    // own: each nested rule costs a frame on the stack for the rest of the match.
+    const auto sp = boost::proto::deep_copy(keep(*_s));
     andOperator = keep((_b >> icase("AND") >> _b) | "&&" | '&');
     orOperator = keep((_b >> icase("OR") >> _b) | "||" | '|');
     notOperator = keep((_b >> icase("NOT") >> _b) | '!');
-    parenthesis = keep('(' >> sp) >> xp::by_ref(top) >> keep(sp >> ')');
-    const sregex leaf = MakeLeaf(numericAttributes, term);
+    // The rest of a match runs deeper on the stack than what it matched so far, the closing
+    // brackets included, so the guard stands after each closing bracket as well as before each
+    // primary.
     const sregex guard = xp::nil[xp::check(StackRoom())];
+    parenthesis = keep('(' >> sp) >> xp::by_ref(top) >> keep(sp >> ')') >> guard;
+    const sregex leaf = MakeLeaf(numericAttributes, term);
     primary = guard >> (leaf[xp::push_back(xp::ref(stack), xp::ref(term))] | parenthesis);
     notLevel = primary | (keep(notOperator >> sp) >> primary)[not_(xp::ref(stack))];
     andLevel = notLevel >> *((keep(sp >> andOperator >> sp) >> notLevel)[and_(xp::ref(stack))]);
