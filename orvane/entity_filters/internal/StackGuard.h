@@ -6,8 +6,9 @@
 namespace Orvane::Utility::EntityFilter::Internal
 {
 
-/// True while more than `reserve` bytes of the calling thread's stack remain below the caller.
-/// The thread's stack bounds are read once per thread. Thread-safe.
+/// True while more than `reserve` bytes (at most an eighth of the stack) of the calling thread's
+/// stack remain below the caller. The thread's stack bounds are read once per thread.
+/// Thread-safe.
 bool StackHasRoom(std::size_t reserve);
 
 /// The reserve that the grammar's matches keep free: what the recursive copy and destruction of

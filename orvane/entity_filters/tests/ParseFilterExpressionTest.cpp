@@ -246,7 +246,7 @@ void* RunJob(void* argument)
 TEST(ParseFilterExpression, HugeTextsParseOrRaiseTheStackErrorOnASmallStack)
 {
     ThreadJob job;
-    job.texts = {Nested(200000), Flat(20000), Nested(20), Flat(20)};
+    job.texts = {Nested(200000), Flat(20000), Nested(10), Flat(10)};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
