@@ -105,8 +105,11 @@ sregex MakeLeaf(const KeywordTable& numericAttributes, EntityFilterTerm& term)
     const sregex numeric = start >> icase(a1 = numericAttributes)[xp::ref(term.attribute) = a1] >>
                            sp >> comparison >> sp >> value >> sp >> !qualifierSuffix;
 
-    const sregex clause = target | type | finalDestination | origin | activity | numeric;
-    const sregex bracketed = clause | ('[' >> sp >> clause >> sp >> ']');
+    // The clause rules stay compiled (they hold symbol tables); the alternation over them is
+    // inlined, sharing the compiled rules.
+    const auto clause =
+        boost::proto::deep_copy(target | type | finalDestination | origin | activity | numeric);
+    const auto bracketed = boost::proto::deep_copy(clause | ('[' >> sp >> clause >> sp >> ']'));
     return (icase("TRUE") |
             icase("FALSE"))[boolean_constant_filter_(xp::ref(term), xp::as<std::string>(_))] |
            (xp::nil[reset_filter_(xp::ref(term))] >> bracketed);
