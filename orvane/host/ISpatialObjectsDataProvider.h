@@ -2,8 +2,10 @@
 #pragma once
 
 #include "orvane/Export.h"
+#include "orvane/host/ObjectIdentifier.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace Orvane::Model
@@ -22,6 +24,10 @@ public:
     virtual std::string GetSpatialObjectName(std::uint64_t key) const = 0;
     /// Whether the id and the name belong to one known object.
     virtual bool IsSpatialObject(std::uint32_t id, const std::string& name) const = 0;
+    /// Adds to `into` the objects that count as `object` in the entity filters' equality tests;
+    /// the filters ignore the result.
+    virtual bool GetAssociatedObjects(ObjectIdentifier object,
+                                      std::set<ObjectIdentifier>& into) const = 0;
 };
 
 } // namespace Orvane::Model

@@ -1,0 +1,151 @@
+// Hand-written fakes of the host entity interfaces that the entity filters use.
+#pragma once
+
+#include "orvane/host/IEntityAttributeDefinition.h"
+#include "orvane/host/IEntityAttributeEx.h"
+#include "orvane/host/ISimulationModelObject.h"
+#include "orvane/host/ISimulationObjectsDatabaseQAProvider.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Orvane::Test
+{
+
+/// An attribute of type T whose fields the test sets directly; its value function returns
+/// `value` (or calls `function` when that is set).
+template <typename T>
+class FakeEntityAttribute : public Orvane::Simulator::IEntityAttributeEx<T>
+{
+public:
+    std::string displayName;
+    std::uint32_t identifier = 0;
+    std::string name;
+    int typeCode = 0;
+    std::uint32_t flags = 0;
+    bool suppressed = false;
+    int restrictionKind = 0;
+    T value{};
+    std::vector<T> acceptableValues;
+    std::string defaultObjectType;
+    boost::function<T(const Orvane::Simulator::IEntity*)> function;
+
+    const std::string& GetDisplayName() const override { return displayName; }
+    std::uint32_t GetIdentifier() const override { return identifier; }
+    const std::string& GetName() const override { return name; }
+    int GetTypeCode() const override { return typeCode; }
+    std::uint32_t GetFlags() const override { return flags; }
+    bool IsSuppressed() const override { return suppressed; }
+    int GetRestrictionKind() const override { return restrictionKind; }
+    T GetValue(const Orvane::Simulator::IEntity* entity) const override
+    {
+        return function ? function(entity) : value;
+    }
+    const std::vector<T>& GetAcceptableValues() const override { return acceptableValues; }
+    boost::function<T(const Orvane::Simulator::IEntity*)> GetValueFunction() const override
+    {
+        if (function)
+            return function;
+        const T copy = value;
+        return [copy](const Orvane::Simulator::IEntity*) { return copy; };
+    }
+    const std::string& GetDefaultObjectType() const override { return defaultObjectType; }
+};
+
+/// A numeric (double, type code 1) attribute offered to the filters or not.
+inline boost::shared_ptr<FakeEntityAttribute<double>>
+MakeNumericAttribute(const std::string& name, std::uint32_t identifier,
+                     std::uint32_t flags = 0x40000, bool suppressed = false)
+{
+    auto attribute = boost::make_shared<FakeEntityAttribute<double>>();
+    attribute->name = name;
+    attribute->displayName = name;
+    attribute->identifier = identifier;
+    attribute->typeCode = 1;
+    attribute->flags = flags;
+    attribute->suppressed = suppressed;
+    return attribute;
+}
+
+/// A definition over a list of attributes, looked up by identifier and by name.
+class FakeAttributeDefinition : public Orvane::Simulator::IEntityAttributeDefinition
+{
+public:
+    FakeAttributeDefinition() = default;
+    explicit FakeAttributeDefinition(
+        std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>> list)
+        : attributes(std::move(list))
+    {
+    }
+
+    std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>> attributes;
+    mutable int getAttributesCalls = 0;
+
+    const std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>>&
+    GetAttributes() const override
+    {
+        ++getAttributesCalls;
+        return attributes;
+    }
+    boost::shared_ptr<Orvane::Simulator::IEntityAttribute>
+    GetAttribute(std::uint32_t identifier) const override
+    {
+        for (const auto& attribute : attributes)
+            if (attribute->GetIdentifier() == identifier)
+                return attribute;
+        return {};
+    }
+    boost::shared_ptr<Orvane::Simulator::IEntityAttribute>
+    GetAttribute(const std::string& name) const override
+    {
+        for (const auto& attribute : attributes)
+            if (attribute->GetName() == name)
+                return attribute;
+        return {};
+    }
+};
+
+/// A model object with fixed identifier, name and type.
+class FakeModelObject : public Orvane::Model::ISimulationModelObject
+{
+public:
+    FakeModelObject(Orvane::Model::ObjectIdentifier identifier, std::string name,
+                    std::string typeName)
+        : m_identifier(identifier), m_name(std::move(name)), m_typeName(std::move(typeName))
+    {
+    }
+    Orvane::Model::ObjectIdentifier GetIdentifier() const override { return m_identifier; }
+    const std::string& GetName() const override { return m_name; }
+    const std::string& GetTypeName() const override { return m_typeName; }
+
+private:
+    Orvane::Model::ObjectIdentifier m_identifier;
+    std::string m_name;
+    std::string m_typeName;
+};
+
+/// A model database that knows the objects put into `objects`, keyed by (name, type).
+class FakeObjectsDatabase : public Orvane::Model::ISimulationObjectsDatabaseQAProvider
+{
+public:
+    std::map<std::pair<std::string, std::string>, Orvane::Model::ObjectIdentifier> objects;
+
+    bool ObjectExists(const std::string& name, const std::string& type,
+                      Orvane::Model::ObjectIdentifier* found) const override
+    {
+        const auto it = objects.find({name, type});
+        if (it == objects.end())
+            return false;
+        if (found)
+            *found = it->second;
+        return true;
+    }
+};
+
+} // namespace Orvane::Test
