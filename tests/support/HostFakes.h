@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace Orvane::Test
@@ -72,6 +73,10 @@ public:
     MOCK_METHOD(std::uint32_t, GetSpatialObjectID, (std::uint64_t key), (const, override));
     MOCK_METHOD(std::string, GetSpatialObjectName, (std::uint64_t key), (const, override));
     MOCK_METHOD(bool, IsSpatialObject, (std::uint32_t id, const std::string& name),
+                (const, override));
+    MOCK_METHOD(bool, GetAssociatedObjects,
+                (Orvane::Model::ObjectIdentifier object,
+                 std::set<Orvane::Model::ObjectIdentifier>& into),
                 (const, override));
 };
 
