@@ -2,7 +2,7 @@
 #include "orvane/logic/LogicFilterTargetInfoEx.h"
 
 #include "orvane/logic/internal/LogicFilterFinding.h"
-#include "orvane/logic/internal/ValueAlternative.h"
+#include "orvane/logic/internal/SpatialObjectFilter.h"
 
 #include <cstdint>
 
@@ -27,10 +27,7 @@ bool CLogicFilterTargetInfoEx::operator==(const COrvnLogicParameter& other) cons
 
 bool CLogicFilterTargetInfoEx::operator==(const COrvnLogicValue* value) const
 {
-    const std::uint32_t* id = ValueAlternative<std::uint32_t>(value);
-    const CString* name = ValueAlternative<CString>(value);
-    return id != nullptr && name != nullptr && m_stringValue.Compare(*name) == 0 &&
-           m_unsignedLongValue == *id;
+    return Internal::MatchesSpatialObject(m_unsignedLongValue, m_stringValue, value);
 }
 
 bool CLogicFilterTargetInfoEx::operator<(const COrvnLogicValue*) const
@@ -55,14 +52,8 @@ void CLogicFilterTargetInfoEx::SetEntity(boost::shared_ptr<CStatCountDataBase> r
     std::uint32_t shortKey = 0;
     record->GetValueULong(shortKey, m_cnDataIdentifier, 0);
     const std::uint64_t key = shortKey;
-    const boost::shared_ptr<Orvane::Model::ISpatialObjectsDataProvider> provider =
-        GetISpaceReferenceDataProvider();
-    if (!provider)
-    {
-        return;
-    }
-    m_unsignedLongValue = provider->GetSpatialObjectID(key);
-    m_stringValue = provider->GetSpatialObjectName(key);
+    Internal::ReadSpatialObject(GetISpaceReferenceDataProvider(), key, m_unsignedLongValue,
+                                m_stringValue);
 }
 
 COrvnLogicParameter* CLogicFilterTargetInfoEx::Clone() const
@@ -85,14 +76,7 @@ int CLogicFilterTargetInfoEx::QA(
     boost::shared_ptr<Notification::CNotificationChannelMessageQARef> reference,
     std::vector<CLogicParameterAnalysisStatus>&) const
 {
-    // A value without an id or a name cannot name an object, whatever the host knows. Without
-    // the provider a complete value cannot be judged, so it passes.
-    const std::uint32_t* id = ValueAlternative<std::uint32_t>(value.get());
-    const CString* name = ValueAlternative<CString>(value.get());
-    const boost::shared_ptr<Orvane::Model::ISpatialObjectsDataProvider> provider =
-        GetISpaceReferenceDataProvider();
-    if (id == nullptr || name == nullptr ||
-        (provider && !provider->IsSpatialObject(*id, name->ToStdString())))
+    if (Internal::IsInvalidSpatialObject(value.get(), GetISpaceReferenceDataProvider()))
     {
         Internal::ReportFilterFinding(reference, "%s has a filter that uses invalid Target",
                                       __LINE__, "logic\\logicfiltertargetinfoex",
