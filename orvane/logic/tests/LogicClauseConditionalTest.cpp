@@ -28,6 +28,14 @@
 #include "tests/support/CapturedErrors.h"
 #include "tests/support/Process.h"
 
+// glibc's newlocale never frees its copy of LOCPATH, which the locale test sets to reach its own
+// locales; LeakSanitizer reads this hook (exported, so that its runtime finds it) in sanitizer
+// builds and leaves those blocks out. One definition per test executable.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
 namespace
 {
 
