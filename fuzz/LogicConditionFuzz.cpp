@@ -1,15 +1,28 @@
-// Fuzz target: arbitrary text read as a logic condition, with a clause parser that takes digits.
+// Fuzz target: arbitrary text read as a logic condition with one of three clause parsers (the
+// first byte chooses): a local one that takes digits, the entity-filter parser and the
+// conditional parser, each over a small data provider.
+#include "orvane/logic/LogicFilterSpeedInfoEx.h"
+#include "orvane/logic/LogicFilterTypeInfoEx.h"
+#include "orvane/logic/LogicParameter.h"
 #include "orvane/logic/OrvnLogicClause.h"
 #include "orvane/logic/OrvnLogicClauseParser.h"
+#include "orvane/logic/OrvnLogicClauseParserConditional.h"
+#include "orvane/logic/OrvnLogicClauseParserEntityFilter.h"
+#include "orvane/logic/OrvnLogicDataProvider.h"
 #include "orvane/logic/OrvnLogicDummyTerm.h"
 #include "orvane/logic/OrvnLogicManager.h"
+#include "orvane/logic/OrvnLogicValue.h"
 #include "orvane/platform/CString.h"
 
 #include <boost/make_shared.hpp>
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -55,12 +68,116 @@ public:
     }
 };
 
+// Speed (ordered, a number) and Type (unordered, a text), as a host's entity filters offer them.
+class EntityFilterProvider : public COrvnLogicDataProvider
+{
+public:
+    bool GetParameterAndValue(const std::string& name, const std::string& valueText,
+                              COrvnLogicParameter*& parameter, COrvnLogicValue*& value,
+                              bool& ordered) const override
+    {
+        auto made = std::make_unique<COrvnLogicValue>();
+        std::unique_ptr<COrvnLogicParameter> kind;
+        if (name == "Speed")
+        {
+            double number = 0.0;
+            const auto result =
+                std::from_chars(valueText.data(), valueText.data() + valueText.size(), number);
+            if (result.ec != std::errc() || result.ptr != valueText.data() + valueText.size())
+            {
+                return false;
+            }
+            made->SetValue(new double(number));
+            kind = std::make_unique<CLogicFilterSpeedInfoEx>();
+            ordered = true;
+        }
+        else if (name == "Type")
+        {
+            made->SetValue(new CString(valueText));
+            kind = std::make_unique<CLogicFilterTypeInfoEx>();
+            ordered = false;
+        }
+        else
+        {
+            return false;
+        }
+        parameter = kind.release();
+        value = made.release();
+        return true;
+    }
+};
+
+// Named statistics bound to values of its own, as the data registry of expressions offers them.
+class StatisticsProvider : public COrvnLogicDataProvider
+{
+public:
+    StatisticsProvider()
+        : m_values{{"a", 1.0}, {"b", 2.0}, {"Flow A::Count Inside", 3.0}, {"x y", -4.5}, {"1", 5.0}}
+    {
+    }
+
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : m_values)
+        {
+            names.insert(entry.first);
+        }
+        return names;
+    }
+
+    bool GetParameterAndValue(const std::string& name, const std::string&,
+                              COrvnLogicParameter*& parameter, COrvnLogicValue*& value,
+                              bool& ordered) const override
+    {
+        const auto found = m_values.find(name);
+        if (found == m_values.end())
+        {
+            return false;
+        }
+        auto made = std::make_unique<COrvnLogicValue>();
+        made->SetValue(new double(0.0));
+        parameter = new CLogicParameter<double>(name, found->second, 0x600000);
+        value = made.release();
+        ordered = true;
+        return true;
+    }
+
+private:
+    mutable std::map<std::string, double> m_values;
+};
+
+const COrvnLogicClauseParser& ChooseParser(std::uint8_t choice)
+{
+    static const DigitsParser digits;
+    static const EntityFilterProvider entityFilterProvider;
+    static const COrvnLogicClauseParserEntityFilter entityFilters(entityFilterProvider);
+    static const StatisticsProvider statisticsProvider;
+    static const COrvnLogicClauseParserConditional conditional(statisticsProvider,
+                                                               statisticsProvider.Names());
+    switch (choice % 3)
+    {
+    case 0:
+        return digits;
+    case 1:
+        return entityFilters;
+    default:
+        return conditional;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size == 0)
+    {
+        return 0;
+    }
+    const COrvnLogicClauseParser& parser = ChooseParser(data[0]);
+    ++data;
+    --size;
     const CString text(std::string(reinterpret_cast<const char*>(data), size));
-    const DigitsParser parser;
     TermVector terms;
     CString error("before");
     const bool accepted = COrvnLogicManager::String2Filter(parser, terms, text, error);
