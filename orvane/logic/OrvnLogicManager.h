@@ -56,6 +56,20 @@ public:
     /// Thread-safe.
     void CloneFilter(const TermVector& source, TermVector& destination) const;
 
+    /// Replaces `rpn` with the terms of the written-order list `infix` in reverse-Polish order
+    /// (operands and operators only, shared with `infix`): NOT before AND before OR, AND and OR
+    /// associating to the left, successive NOTs following their operand, brackets grouping.
+    /// The list's end marker flushes the terms still waiting: without it they are lost.
+    /// Raises nothing of its own. Thread-safe.
+    void Convert2RPN(const TermVector& infix, TermVector& rpn) const;
+    /// The truth of the reverse-Polish list `rpn` for `entity`, which is handed unchanged to every
+    /// operand's `Evaluate` (every operand is evaluated: there is no short cut). An empty list is
+    /// false, and an operator short of an operand takes false for it. Throws what an operand
+    /// throws (boost::bad_any_cast from an entity-filter clause given another kind of entity).
+    /// Not thread-safe for one list (its clauses refresh their parameters); thread-safe for
+    /// different lists.
+    bool Evaluate(const TermVector& rpn, boost::any& entity) const;
+
 private:
     // Trivial, so the instance is ready before any dynamic initialiser of the library or of a
     // host that builds conditions in its own static initialisers.
