@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace Orvane::Serialization
@@ -225,7 +226,9 @@ bool CompressBinaryBuffer(BinaryBuffer& buffer, int method)
         throw boost::numeric::positive_overflow();
     buffer.SetUncompressedSize(static_cast<std::uint32_t>(n));
 
-    std::vector<unsigned char> work;
+    // Not zero-filled: only the header and the payload written by the library are kept, and
+    // they are copied out, so the device does not keep the working buffer's spare room.
+    std::unique_ptr<unsigned char[]> work;
     std::uint64_t payload = 0;
     std::uint64_t workLength = 0;
     if (method == 1)
@@ -234,10 +237,10 @@ bool CompressBinaryBuffer(BinaryBuffer& buffer, int method)
         if (bound == 0)
             return false;
         workLength = bound;
-        work.assign(workLength + 1, 0);
+        work.reset(new unsigned char[workLength + 1]);
         work[0] = 1;
         std::size_t written = 0;
-        if (lzma_easy_buffer_encode(5, LZMA_CHECK_CRC32, nullptr, bytes.data(), n, work.data() + 1,
+        if (lzma_easy_buffer_encode(5, LZMA_CHECK_CRC32, nullptr, bytes.data(), n, work.get() + 1,
                                     &written, bound) != LZMA_OK)
             return false;
         payload = written;
@@ -248,15 +251,16 @@ bool CompressBinaryBuffer(BinaryBuffer& buffer, int method)
         if (bound == 0)
             return false;
         workLength = static_cast<std::uint64_t>(static_cast<double>(bound) * 1.05);
-        work.assign(workLength + 1, 0);
-        const std::uint64_t stream = Deflate(bytes.data(), n, work.data() + kZlibHeader, bound);
+        work.reset(new unsigned char[workLength + 1]);
+        const std::uint64_t stream = Deflate(bytes.data(), n, work.get() + kZlibHeader, bound);
         if (stream == 0)
             return false;
+        work[0] = 0;
         work[1] = 0x5A;
         work[2] = 0x4C;
         work[3] = 8;
-        PutLow24(work.data() + 4, stream);
-        PutLow24(work.data() + 7, n);
+        PutLow24(work.get() + 4, stream);
+        PutLow24(work.get() + 7, n);
         payload = stream + kZlibHeader - 1;
     }
     else
@@ -265,8 +269,7 @@ bool CompressBinaryBuffer(BinaryBuffer& buffer, int method)
     }
     if (payload >= n || payload >= workLength)
         return false;
-    work.resize(payload + 1);
-    bytes.swap(work);
+    bytes.assign(work.get(), work.get() + payload + 1);
     buffer.GetDevice()->SetPosition(0);
     buffer.SetCompressed(true);
     return true;
