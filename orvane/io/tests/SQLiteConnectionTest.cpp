@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,14 +92,16 @@ TEST(SQLiteConnection, ClosedConnectionRefusesUse)
 TEST(SQLiteConnection, CloseWithLiveStatementFailsAndKeepsTheHandle)
 {
     TempDir dir;
-    auto con = std::make_unique<sqlite::connection>(dir.File("a.db"), kCreate);
-    sqlite::query live(*con, "SELECT 1;");
-    EXPECT_EQ(Thrown<sqlite::database_exception>([&] { con->close(); }),
-              "unable to close due to unfinalized statements or unfinished backups");
-    EXPECT_NE(con->handle(), nullptr);
-    EXPECT_TRUE(live.step());
-    live.finalize();
-    con.reset(); // now closes; the destructor never throws
+    sqlite::connection con(dir.File("a.db"), kCreate);
+    {
+        sqlite::query live(con, "SELECT 1;");
+        EXPECT_EQ(Thrown<sqlite::database_exception>([&] { con.close(); }),
+                  "unable to close due to unfinalized statements or unfinished backups");
+        EXPECT_NE(con.handle(), nullptr);
+        EXPECT_TRUE(live.step()); // the handle is still usable
+    }
+    con.close();
+    EXPECT_EQ(con.handle(), nullptr);
 }
 
 // Each row: what is run, the exception's text.
