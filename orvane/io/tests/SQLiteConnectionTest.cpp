@@ -145,6 +145,24 @@ TEST(SQLiteCommand, FailuresReportTheLibrarysMessage)
     }
 }
 
+TEST(SQLiteCommand, FinalizeAfterAFailedStepReportsItAndDropsTheStatement)
+{
+    TempDir dir;
+    sqlite::connection con(dir.File("a.db"), kCreate);
+    RunSql(con, "CREATE TABLE t(a INTEGER PRIMARY KEY);");
+    RunSql(con, "INSERT INTO t VALUES(1);");
+    sqlite::execute duplicate(con, "INSERT INTO t VALUES(1);");
+    EXPECT_EQ(Thrown<sqlite::database_exception>([&] { duplicate.step(); }),
+              "UNIQUE constraint failed: t.a");
+    // The library has freed the statement although it answers the step's error again; a second
+    // finalize (here, or in the destructor) must not reach it.
+    EXPECT_EQ(Thrown<sqlite::database_exception>([&] { duplicate.finalize(); }),
+              "UNIQUE constraint failed: t.a");
+    EXPECT_EQ(Thrown<sqlite::database_exception>([&] { duplicate.finalize(); }),
+              "command was not prepared or is invalid");
+    con.close(); // no statement is left open
+}
+
 TEST(SQLiteCommand, WriteOnReadOnlyConnectionGivesTheSpecificMessage)
 {
     TempDir dir;
