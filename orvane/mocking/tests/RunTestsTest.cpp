@@ -114,6 +114,7 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Function1D.AssignmentOperator",
         "Function1D.CopyConstructor",
         "Function1D.RegistrationAndUseOfCustomFunction",
+        "BinaryBuffer.CompressAndDecompress",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
