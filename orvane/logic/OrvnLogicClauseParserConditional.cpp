@@ -209,7 +209,8 @@ COrvnLogicClauseParserConditional::ParseLogicClause(const CString& text, CString
     const CString processed = PreprocessConditional(text);
 
     State state = State::Start;
-    boost::optional<COrvnLogicArithmeticOperation::Operation> pendingSign;
+    // No sign pending is a plus.
+    COrvnLogicArithmeticOperation::Operation pendingSign = COrvnLogicArithmeticOperation::Plus;
     bool left = true;
     boost::optional<COrvnLogicOperation::_operationId> comparison;
 
@@ -218,7 +219,7 @@ COrvnLogicClauseParserConditional::ParseLogicClause(const CString& text, CString
     const auto pushOperand = [&](const CString& word)
     {
         const auto sign = boost::make_shared<COrvnLogicArithmeticOperation>(
-            pendingSign.value_or(COrvnLogicArithmeticOperation::Plus));
+            pendingSign);
         const CString name = DecodeToken(word);
         if (!name.IsEmpty())
         {
@@ -294,7 +295,7 @@ COrvnLogicClauseParserConditional::ParseLogicClause(const CString& text, CString
         {
             return fail();
         }
-        pendingSign.reset();
+        pendingSign = COrvnLogicArithmeticOperation::Plus;
         state = State::AfterOperand;
     }
 
