@@ -114,6 +114,8 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Function1D.AssignmentOperator",
         "Function1D.CopyConstructor",
         "Function1D.RegistrationAndUseOfCustomFunction",
+        "Histogram1D._1_Based_Indexing_UsedForHistogramBins",
+        "Histogram1D.IntegralOfHistogramIgnoresContentOfZeroIndexBin",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
