@@ -116,6 +116,7 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Function1D.RegistrationAndUseOfCustomFunction",
         "Histogram1D._1_Based_Indexing_UsedForHistogramBins",
         "Histogram1D.IntegralOfHistogramIgnoresContentOfZeroIndexBin",
+        "Histogram1D.SerializationToXML",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
