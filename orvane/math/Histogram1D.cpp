@@ -73,10 +73,9 @@ void Histogram1D<T, X, S>::SetBins(std::size_t n, X min, X max)
 }
 
 template <class T, class X, class S>
-void Histogram1D<T, X, S>::EnsureContents()
+void Histogram1D<T, X, S>::CreateContents()
 {
-    if (m_bins.empty())
-        m_bins.assign(m_axis.GetNumBins() + 2, T(0));
+    m_bins.assign(m_axis.GetNumBins() + 2, T(0));
 }
 
 template <class T, class X, class S>
@@ -85,37 +84,6 @@ void Histogram1D<T, X, S>::CheckWrite(std::size_t b)
     EnsureContents();
     if (b > LastEntry())
         throw std::out_of_range("Histogram1D: bin number out of range");
-}
-
-template <class T, class X, class S>
-std::size_t Histogram1D<T, X, S>::Fill(X x)
-{
-    EnsureContents();
-    const std::size_t b = std::min(m_axis.FindBin(x), LastEntry());
-    m_counts += 1;
-    m_bins[b] += 1;
-    m_totalSumWeights += 1;
-    m_totalSumWeightsSquares += 1;
-    m_totalSumWeightsSquaresX += x;
-    m_totalSumWeightsSquaresX2 += x * x;
-    m_integralValid = false;
-    return b;
-}
-
-template <class T, class X, class S>
-std::size_t Histogram1D<T, X, S>::Fill(X x, T w)
-{
-    EnsureContents();
-    const std::size_t b = std::min(m_axis.FindBin(x), LastEntry());
-    const S weight = w;
-    m_counts += 1;
-    m_bins[b] += w;
-    m_totalSumWeights += weight;
-    m_totalSumWeightsSquares += weight * weight;
-    m_totalSumWeightsSquaresX += weight * x;
-    m_totalSumWeightsSquaresX2 += weight * x * x;
-    m_integralValid = false;
-    return b;
 }
 
 template <class T, class X, class S>

@@ -7,6 +7,7 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -71,9 +72,35 @@ public:
     bool IsVariableBinSize() const { return m_axis.IsVariableBinSize(); }
 
     /// Adds one entry of weight 1 at x to its bin (NaN to the overflow bin); returns the bin.
-    std::size_t Fill(X x);
+    std::size_t Fill(X x)
+    {
+        // Inline, as the axis search: filling is the histogram's hot path.
+        EnsureContents();
+        const std::size_t b = std::min(m_axis.FindBin(x), LastEntry());
+        m_counts += 1;
+        m_bins[b] += 1;
+        m_totalSumWeights += 1;
+        m_totalSumWeightsSquares += 1;
+        m_totalSumWeightsSquaresX += x;
+        m_totalSumWeightsSquaresX2 += x * x;
+        m_integralValid = false;
+        return b;
+    }
     /// Adds one entry of weight w at x to its bin; returns the bin.
-    std::size_t Fill(X x, T w);
+    std::size_t Fill(X x, T w)
+    {
+        EnsureContents();
+        const std::size_t b = std::min(m_axis.FindBin(x), LastEntry());
+        const S weight = w;
+        m_counts += 1;
+        m_bins[b] += w;
+        m_totalSumWeights += weight;
+        m_totalSumWeightsSquares += weight * weight;
+        m_totalSumWeightsSquaresX += weight * x;
+        m_totalSumWeightsSquaresX2 += weight * x * x;
+        m_integralValid = false;
+        return b;
+    }
     /// Adds w (or 1) to the content of bin b; nothing else changes.
     /// Throws std::out_of_range "Histogram1D: bin number out of range" when b > n + 1.
     void AddBinContent(std::size_t b, T w);
@@ -157,7 +184,12 @@ public:
 private:
     friend class boost::serialization::access;
 
-    void EnsureContents();
+    void EnsureContents()
+    {
+        if (m_bins.empty())
+            CreateContents();
+    }
+    void CreateContents();
     void CheckWrite(std::size_t b);
     std::size_t LastEntry() const { return m_bins.size() - 1; }
     S DoIntegral(std::size_t first, std::size_t last, S& error, bool width, bool withError) const;
@@ -165,8 +197,8 @@ private:
 
     /// Defined for boost::archive::xml_oarchive and xml_iarchive with T = float. Loading
     /// throws boost::archive::archive_exception on malformed input (element names, numbers, a
-    /// content count other than 0 or n + 2) and then leaves the histogram unchanged; after a
-    /// load the cumulative table is rebuilt on use and a squared-error list of another size
+    /// content count other than n + 2, or 0 for one bin) and then leaves the histogram unchanged;
+    /// after a load the cumulative table is rebuilt on use and a squared-error list of another size
     /// than the contents is dropped.
     template <class Archive>
     void save(Archive& archive, unsigned int version) const;

@@ -118,28 +118,6 @@ void Axis<T>::GetCenter(T* out) const
         out[b - 1] = GetBinCenter(b);
 }
 
-template <class T>
-std::size_t Axis<T>::FindBin(T x) const
-{
-    const std::size_t overflow = static_cast<std::size_t>(m_numBins) + 1;
-    if (std::isnan(x))
-        return overflow;
-    if (!m_bins.empty())
-        return static_cast<std::size_t>(std::upper_bound(m_bins.begin(), m_bins.end(), x) -
-                                        m_bins.begin());
-    if (x < m_min)
-        return 0;
-    if (x >= m_max || m_numBins == 0)
-        return overflow;
-    const T q = (x - m_min) * static_cast<T>(m_numBins) / (m_max - m_min);
-    // Rounding can put q on n for x just below max, or below 0 for x at min.
-    if (!(q >= 0))
-        return 1;
-    if (q >= static_cast<T>(m_numBins))
-        return static_cast<std::size_t>(m_numBins);
-    return static_cast<std::size_t>(q) + 1;
-}
-
 template class Axis<double>;
 
 } // namespace Orvane::Math

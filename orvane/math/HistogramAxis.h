@@ -6,6 +6,8 @@
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -74,7 +76,27 @@ public:
 
     /// The bin of x: 0 below the range, n + 1 at or above its upper end and for NaN; an edge
     /// belongs to the bin above it. Never throws.
-    std::size_t FindBin(T x) const;
+    std::size_t FindBin(T x) const
+    {
+        // Inline: it is the inner step of every fill.
+        const std::size_t overflow = static_cast<std::size_t>(m_numBins) + 1;
+        if (std::isnan(x))
+            return overflow;
+        if (!m_bins.empty())
+            return static_cast<std::size_t>(std::upper_bound(m_bins.begin(), m_bins.end(), x) -
+                                            m_bins.begin());
+        if (x < m_min)
+            return 0;
+        if (x >= m_max || m_numBins == 0)
+            return overflow;
+        const T q = (x - m_min) * static_cast<T>(m_numBins) / (m_max - m_min);
+        // Rounding can put q on n for x just below max, or below 0 for x at min.
+        if (!(q >= 0))
+            return 1;
+        if (q >= static_cast<T>(m_numBins))
+            return static_cast<std::size_t>(m_numBins);
+        return static_cast<std::size_t>(q) + 1;
+    }
 
 private:
     friend class boost::serialization::access;

@@ -117,7 +117,9 @@ void Histogram1D<T, X, S>::load(Archive& archive, unsigned int version)
         }
     }
     std::vector<T> bins;
-    NumberList<T> contents{&bins, 0, axis.GetNumBins() + 2,
+    // No contents at all is the form of an untouched default histogram, whose axis has one bin.
+    const std::uint64_t full = axis.GetNumBins() + 2;
+    NumberList<T> contents{&bins, axis.GetNumBins() == 1 ? 0 : full, full,
                            "histogram: content count does not match the axis"};
     archive >> make_nvp("m_bins", contents);
 

@@ -123,8 +123,14 @@ TEST(HistogramXml, GoldenText)
 {
     const std::string golden = ReadFile(std::string(kDataDir) + "/histogram_v3_golden.xml");
     EXPECT_EQ(Save(Example()), golden);
-    // An untouched default histogram has no contents yet.
-    EXPECT_NE(Save(Histogram()).find("<m_bins>\n\t\t<count>0</count>"), std::string::npos);
+    // An untouched default histogram has no contents yet, and loads so.
+    const std::string empty = Save(Histogram());
+    EXPECT_NE(empty.find("<m_bins>\n\t\t<count>0</count>"), std::string::npos);
+    Histogram loaded = Example();
+    Load(empty, loaded);
+    EXPECT_EQ(loaded.GetNumBins(), 1u);
+    EXPECT_EQ(loaded.GetBinContent(1), 0.0f);
+    EXPECT_EQ(loaded.Fill(0.5), 1u);
 
     const Orvane::Test::TempDir dir;
     const std::string path = dir.Path() + "/saved.xml";
@@ -179,6 +185,10 @@ TEST(HistogramXml, MalformedInputIsRejectedAndLeavesTheTargetUnchanged)
         {"content count below n + 2", Replaced(good, "<count>13</count>", "<count>12</count>")},
         {"content count above n + 2", Replaced(good, "<count>13</count>", "<count>14</count>")},
         {"huge content count", Replaced(good, "<count>13</count>", "<count>1000000000000</count>")},
+        {"no contents for more than one bin",
+         Replaced(good, "<count>13</count>\n\t\t<item_version>0</item_version>",
+                  "<count>0</count>\n\t\t<item_version>0</item_version></m_bins></histogram></"
+                  "boost_serialization>")},
         {"negative content count", Replaced(good, "<count>13</count>", "<count>-1</count>")},
         {"huge bin count whose contents are missing",
          Replaced(Replaced(good, "<m_numBins>11<", "<m_numBins>4000000000<"), "<count>13</count>",
