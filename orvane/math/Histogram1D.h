@@ -197,9 +197,10 @@ private:
 
     /// Defined for boost::archive::xml_oarchive and xml_iarchive with T = float. Loading
     /// throws boost::archive::archive_exception on malformed input (element names, numbers, a
-    /// content count other than n + 2, or 0 for one bin) and then leaves the histogram unchanged;
-    /// after a load the cumulative table is rebuilt on use and a squared-error list of another size
-    /// than the contents is dropped.
+    /// content count other than n + 2, or 0 for one bin) and then leaves the histogram unchanged
+    /// (the archive reads the histogram's own end tag after this, so a fault found there or
+    /// later comes after a complete load). After a load the cumulative table is rebuilt on use
+    /// and a squared-error list of another size than the contents is dropped.
     template <class Archive>
     void save(Archive& archive, unsigned int version) const;
     template <class Archive>
