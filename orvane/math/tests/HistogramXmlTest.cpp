@@ -227,6 +227,35 @@ TEST(HistogramXml, MalformedInputIsRejectedAndLeavesTheTargetUnchanged)
     }
 }
 
+// The process's peak of virtual memory in kB, from /proc/self/status.
+long PeakVirtualKb()
+{
+    std::istringstream status(ReadFile("/proc/self/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0)
+            return std::stol(line.substr(7));
+    return -1;
+}
+
+TEST(HistogramXml, HugeCountsAllocateOnlyWhatTheInputHolds)
+{
+    const std::string good = ReadFile(std::string(kDataDir) + "/histogram_v3_golden.xml");
+    // Counts that agree with a bin count of four thousand million, over a text of 13 contents
+    // and no edges: storage for them would take 16 GB of contents or 32 GB of edges.
+    const std::string bins = Replaced(good, "<m_numBins>11<", "<m_numBins>4000000000<");
+    const std::string contents = Replaced(bins, "<count>13</count>", "<count>4000000002</count>");
+    const std::string edges = Replaced(bins, "<count>0</count>", "<count>4000000001</count>");
+    const long before = PeakVirtualKb();
+    ASSERT_GT(before, 0);
+    for (const std::string& text : {contents, edges})
+    {
+        Histogram target;
+        EXPECT_THROW(Load(text, target), boost::archive::archive_exception);
+    }
+    EXPECT_LT(PeakVirtualKb() - before, 256L * 1024);
+}
+
 TEST(HistogramXml, LoadingKeepsErrorsOnlyWhenTheyStillFit)
 {
     const std::string text = Save(Example()); // 13 entries
