@@ -115,6 +115,9 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Function1D.CopyConstructor",
         "Function1D.RegistrationAndUseOfCustomFunction",
         "BinaryBuffer.CompressAndDecompress",
+        "Histogram1D._1_Based_Indexing_UsedForHistogramBins",
+        "Histogram1D.IntegralOfHistogramIgnoresContentOfZeroIndexBin",
+        "Histogram1D.SerializationToXML",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
