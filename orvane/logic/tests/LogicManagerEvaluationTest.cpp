@@ -32,6 +32,8 @@
 #include <vector>
 
 #include "CapturedErrors.h"
+#include "Process.h"
+#include "TempDir.h"
 
 namespace
 {
@@ -760,6 +762,28 @@ TEST(LogicManagerEvaluation, RandomDeletesLeaveWellFormedConditions)
     // The generator makes both outcomes.
     EXPECT_GT(emptied, 0);
     EXPECT_LT(emptied, 3000);
+}
+
+// The road of a finding ------------------------------------------------------------------------
+
+TEST(LogicManagerEvaluation, AQualityFindingBecomesAnErrorLineOfTheSessionLog)
+{
+    Orvane::Test::TempDir dir;
+    const std::string path = dir.File("session.csv");
+    const auto result =
+        Orvane::Test::RunProcess({ORVANE_HELPER_DIR "/LogicSessionLogHelper", path});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    // The manager answers 0 and one finding was counted.
+    EXPECT_EQ(result.out, "0 1\n");
+    std::istringstream log(Orvane::Test::ReadFile(path));
+    std::vector<std::string> errors;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(",\"Error\",") != std::string::npos)
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Exit Filter has a filter that uses invalid entity Type\""),
+              std::string::npos)
+        << errors[0];
 }
 
 } // namespace
