@@ -70,7 +70,31 @@ public:
     /// different lists.
     bool Evaluate(const TermVector& rpn, boost::any& entity) const;
 
+    /// Runs the quality check of every term of `terms`, in list order, each with its own copy of
+    /// `reference` and with the same `statuses`. Findings are the terms' error reports; their
+    /// results are not combined. Returns 0. Raises nothing of its own; what a term raises passes
+    /// through.
+    /// Not thread-safe for one list (its clauses refresh their parameters); thread-safe for
+    /// different lists.
+    int QA(const TermVector& terms,
+           boost::shared_ptr<Notification::CNotificationChannelMessageQARef> reference,
+           std::vector<CLogicParameterAnalysisStatus>& statuses) const;
+    /// Hands `command` to the terms of the written-order list `terms`: a delete command
+    /// (COrvnLogicCommandDeleteAnaName) removes the clauses that use its name (mode 0: as a
+    /// parameter source, mode 1: as a metric, other modes: none) together with their NOTs and
+    /// one neighbouring operator, then removes brackets left empty the same way, so that the
+    /// list stays well-formed; a list left without operands becomes empty. Any other command
+    /// (renames, reference queries) goes to every term's HandleCommand in list order.
+    /// Raises nothing of its own; what a term raises passes through.
+    /// Not thread-safe for one list; thread-safe for different lists.
+    void HandleCommand(TermVector& terms, COrvnLogicCommand& command);
+
 private:
+    // The repair behind a delete command (the elaborated type declares the command class in
+    // this namespace, so the header needs no further include).
+    void HandleDeleteAnalysisCommand(TermVector& terms,
+                                     const class COrvnLogicCommandDeleteAnaName& command);
+
     // Trivial, so the instance is ready before any dynamic initialiser of the library or of a
     // host that builds conditions in its own static initialisers.
     COrvnLogicManager() = default;

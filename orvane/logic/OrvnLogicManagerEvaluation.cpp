@@ -1,8 +1,15 @@
-// COrvnLogicManager: reverse-Polish order and evaluation of term lists.
+// COrvnLogicManager: reverse-Polish order, evaluation, quality check and commands of term lists.
+#include "orvane/core/NotificationChannelMessageQARef.h"
+#include "orvane/logic/OrvnLogicBracket.h"
+#include "orvane/logic/OrvnLogicCommandDeleteAnaName.h"
+#include "orvane/logic/OrvnLogicDummyTerm.h"
 #include "orvane/logic/OrvnLogicManager.h"
+#include "orvane/logic/OrvnLogicOperator.h"
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Orvane::Utility::Logic
@@ -18,6 +25,113 @@ constexpr int kClosingBracketInputPriority = 2;
 bool IsNot(const boost::shared_ptr<COrvnLogicTerm>& term)
 {
     return term->GetOperation() == COrvnLogicOperationTypes::Not;
+}
+
+// The repair looks at the kind of a term, not at its priorities: only operator terms are
+// operators to it, only bracket terms brackets, only dummy terms end markers.
+const COrvnLogicBracket* AsBracket(const TermVector& terms, std::size_t position)
+{
+    return dynamic_cast<const COrvnLogicBracket*>(terms[position].get());
+}
+
+bool IsOperatorAt(const TermVector& terms, std::size_t position)
+{
+    return dynamic_cast<const COrvnLogicOperator*>(terms[position].get()) != nullptr;
+}
+
+bool IsNotOperatorAt(const TermVector& terms, std::size_t position)
+{
+    return IsOperatorAt(terms, position) && IsNot(terms[position]);
+}
+
+bool IsEndMarkerAt(const TermVector& terms, std::size_t position)
+{
+    return dynamic_cast<const COrvnLogicDummyTerm*>(terms[position].get()) != nullptr;
+}
+
+// The position of the last term that is not an end marker; 0 when there is none. `terms` is
+// not empty.
+std::size_t LastPosition(const TermVector& terms)
+{
+    std::size_t last = terms.size() - 1;
+    while (last > 0 && IsEndMarkerAt(terms, last))
+    {
+        --last;
+    }
+    return last;
+}
+
+// Positions of the terms to remove; each is removed once, however often it was collected.
+class Removal
+{
+public:
+    explicit Removal(std::size_t size) : m_marked(size, false) {}
+
+    void Mark(std::size_t position) { m_marked[position] = true; }
+
+    // Removes the marked terms, keeping the order of the others; false when none was marked.
+    bool Apply(TermVector& terms) const
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < terms.size(); ++i)
+        {
+            if (!m_marked[i])
+            {
+                if (kept != i)
+                {
+                    terms[kept] = std::move(terms[i]);
+                }
+                ++kept;
+            }
+        }
+        const bool removed = kept != terms.size();
+        terms.resize(kept);
+        return removed;
+    }
+
+private:
+    std::vector<bool> m_marked;
+};
+
+// Marks the group that ends at `end` and begins at `begin` (a hit clause, or an empty pair of
+// brackets), the NOTs in front of it and one operator that joined it to the rest: the one in
+// front when the group ends its bracket or the list, else the one behind it. So the operator
+// left behind always keeps an operand on each side.
+void MarkGroup(const TermVector& terms, std::size_t begin, std::size_t end, std::size_t last,
+               Removal& removal)
+{
+    for (std::size_t i = begin; i <= end; ++i)
+    {
+        removal.Mark(i);
+    }
+    std::size_t front = begin;
+    while (front > 0 && IsNotOperatorAt(terms, front - 1))
+    {
+        --front;
+        removal.Mark(front);
+    }
+    const bool endsGroup = end == last || (end + 1 < terms.size() && AsBracket(terms, end + 1));
+    if (endsGroup)
+    {
+        if (front > 0 && IsOperatorAt(terms, front - 1))
+        {
+            removal.Mark(front - 1);
+        }
+    }
+    else if (end + 1 < terms.size() && IsOperatorAt(terms, end + 1) &&
+             !IsNotOperatorAt(terms, end + 1))
+    {
+        removal.Mark(end + 1);
+    }
+}
+
+// Whether the neighbours at `position` and `position + 1` are an empty pair "( )" or a closing
+// bracket met directly by an opening one ") (".
+bool IsBracketPairAt(const TermVector& terms, std::size_t position)
+{
+    const COrvnLogicBracket* first = AsBracket(terms, position);
+    const COrvnLogicBracket* second = AsBracket(terms, position + 1);
+    return first != nullptr && second != nullptr && first->IsOpening() != second->IsOpening();
 }
 
 } // namespace
@@ -108,6 +222,102 @@ bool COrvnLogicManager::Evaluate(const TermVector& rpn, boost::any& entity) cons
         }
     }
     return count > 0 && values[count - 1];
+}
+
+int COrvnLogicManager::QA(
+    const TermVector& terms,
+    boost::shared_ptr<Notification::CNotificationChannelMessageQARef> reference,
+    std::vector<CLogicParameterAnalysisStatus>& statuses) const
+{
+    for (const auto& term : terms)
+    {
+        term->QA(reference, statuses);
+    }
+    return 0;
+}
+
+void COrvnLogicManager::HandleCommand(TermVector& terms, COrvnLogicCommand& command)
+{
+    if (const auto* deletion = dynamic_cast<const COrvnLogicCommandDeleteAnaName*>(&command))
+    {
+        HandleDeleteAnalysisCommand(terms, *deletion);
+        return;
+    }
+    for (const auto& term : terms)
+    {
+        term->HandleCommand(command);
+    }
+}
+
+void COrvnLogicManager::HandleDeleteAnalysisCommand(TermVector& terms,
+                                                    const COrvnLogicCommandDeleteAnaName& command)
+{
+    if (terms.empty())
+    {
+        return;
+    }
+    const std::string name = command.GetDeleteName().ToStdString();
+    const COrvnLogicCommandDeleteAnaName::DeleteMode mode = command.GetDeleteMode();
+    const auto isHit = [&](const boost::shared_ptr<COrvnLogicTerm>& term)
+    {
+        switch (mode)
+        {
+        case COrvnLogicCommandDeleteAnaName::DeleteParameterSource:
+            return term->IsUsingNamedParameterSource(name);
+        case COrvnLogicCommandDeleteAnaName::DeleteMetric:
+            return term->IsUsingNamedMetric(name);
+        default:
+            return false;
+        }
+    };
+
+    // One hit clause per pass: what a pass removes is worked out on the list it sees.
+    bool removed = true;
+    while (removed && !terms.empty())
+    {
+        removed = false;
+        const std::size_t last = LastPosition(terms);
+        for (std::size_t q = 0; q < terms.size(); ++q)
+        {
+            if (isHit(terms[q]))
+            {
+                Removal removal(terms.size());
+                MarkGroup(terms, q, q, last, removal);
+                removed = removal.Apply(terms);
+                break;
+            }
+        }
+    }
+
+    // Brackets left empty go the same way as a clause, one pair per pass: two pairs worked out
+    // on the same list could each take the operator between them and leave the one in front of
+    // both without its operand.
+    removed = true;
+    while (removed && terms.size() >= 2)
+    {
+        removed = false;
+        const std::size_t last = LastPosition(terms);
+        for (std::size_t q = 0; q + 1 < terms.size(); ++q)
+        {
+            if (IsBracketPairAt(terms, q))
+            {
+                Removal removal(terms.size());
+                MarkGroup(terms, q, q + 1, last, removal);
+                removed = removal.Apply(terms);
+                break;
+            }
+        }
+    }
+
+    bool onlyEndMarkers = true;
+    for (std::size_t i = 0; i < terms.size() && onlyEndMarkers; ++i)
+    {
+        onlyEndMarkers = IsEndMarkerAt(terms, i);
+    }
+    if (onlyEndMarkers)
+    {
+        terms.clear();
+    }
 }
 
 } // namespace Orvane::Utility::Logic
