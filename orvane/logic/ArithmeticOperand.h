@@ -40,8 +40,9 @@ public:
     virtual int DoQA(boost::shared_ptr<Notification::CNotificationChannelMessageQARef> reference,
                      std::vector<CLogicParameterAnalysisStatus>& statuses) const = 0;
 
-    /// The sign; copies of this operand hold the same object.
-    boost::shared_ptr<COrvnLogicArithmeticOperation> GetPrefixOperation() const
+    /// The sign; copies of this operand hold the same object. A reference, so that reading the
+    /// sign on every evaluation costs no reference count.
+    const boost::shared_ptr<COrvnLogicArithmeticOperation>& GetPrefixOperation() const
     {
         return m_prefixOperation;
     }

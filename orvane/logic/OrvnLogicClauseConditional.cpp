@@ -19,13 +19,13 @@ const char* const s_areaEnding = "::Area";
 // An operand without a sign object counts as plus, as a new operand's sign is.
 bool IsMinus(const CArithmeticOperand& operand)
 {
-    const auto sign = operand.GetPrefixOperation();
+    const auto& sign = operand.GetPrefixOperation();
     return sign && sign->GetOperation() == COrvnLogicArithmeticOperation::Minus;
 }
 
 bool IsPlus(const CArithmeticOperand& operand)
 {
-    const auto sign = operand.GetPrefixOperation();
+    const auto& sign = operand.GetPrefixOperation();
     return !sign || sign->GetOperation() == COrvnLogicArithmeticOperation::Plus;
 }
 
@@ -181,8 +181,12 @@ bool COrvnLogicClauseConditional::Evaluate(boost::any& /*entity*/) const
     const double left = Sum(m_leftOperands);
     const double right = Sum(m_rightOperands);
     // Without a comparison the sums are compared for equality, as for any identifier but 0 and 1.
-    const COrvnLogicOperation none;
-    return (m_operation ? *m_operation : none).Evaluate(left, right);
+    if (!m_operation)
+    {
+        // No comparison compares the sums for equality, as every id but 0 and 1 does.
+        return left == right;
+    }
+    return m_operation->Evaluate(left, right);
 }
 
 int COrvnLogicClauseConditional::QA(
