@@ -161,6 +161,7 @@ public:
     std::uint32_t count = 0;
     bool flag = false;
     std::string name;
+    std::string typeName;
     boost::shared_ptr<const Orvane::Model::ISimulationModelObject> target;
     boost::shared_ptr<const Orvane::Model::ISimulationModelObject> origin;
     unsigned char activity = 0;
