@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -88,7 +89,8 @@ public:
     }
 
     std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>> attributes;
-    mutable int getAttributesCalls = 0;
+    /// Counted atomically: definitions are read from several threads at once.
+    mutable std::atomic<int> getAttributesCalls{0};
 
     const std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>>&
     GetAttributes() const override
