@@ -1,16 +1,20 @@
 // Hand-written fakes of the host entity interfaces that the entity filters use.
 #pragma once
 
+#include "orvane/host/IEntity.h"
 #include "orvane/host/IEntityAttributeDefinition.h"
 #include "orvane/host/IEntityAttributeEx.h"
 #include "orvane/host/ISimulationModelObject.h"
 #include "orvane/host/ISimulationObjectsDatabaseQAProvider.h"
+#include "orvane/host/ISpatialObjectsDataProvider.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +89,8 @@ public:
     }
 
     std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>> attributes;
-    mutable int getAttributesCalls = 0;
+    /// Counted atomically: definitions are read from several threads at once.
+    mutable std::atomic<int> getAttributesCalls{0};
 
     const std::vector<boost::shared_ptr<Orvane::Simulator::IEntityAttribute>>&
     GetAttributes() const override
@@ -144,6 +149,102 @@ public:
             return false;
         if (found)
             *found = it->second;
+        return true;
+    }
+};
+
+/// An entity with one field per value type; the attributes of MakeFieldAttribute read them.
+class FakeEntity : public Orvane::Simulator::IEntity
+{
+public:
+    double speed = 0.0;
+    double density = 0.0;
+    std::int32_t entityId = 0;
+    std::uint32_t count = 0;
+    bool flag = false;
+    std::string name;
+    std::string typeName;
+    boost::shared_ptr<const Orvane::Model::ISimulationModelObject> target;
+    boost::shared_ptr<const Orvane::Model::ISimulationModelObject> origin;
+    unsigned char activity = 0;
+
+    boost::shared_ptr<Orvane::Simulator::IEntityType> GetEntityType() const override { return {}; }
+};
+
+/// An attribute of type code `typeCode` whose value function reads `member` of a FakeEntity
+/// (and answers T{} for a null entity).
+template <typename T>
+boost::shared_ptr<FakeEntityAttribute<T>>
+MakeFieldAttribute(const std::string& name, std::uint32_t identifier, int typeCode,
+                   T FakeEntity::*member, std::uint32_t flags = 0)
+{
+    auto attribute = boost::make_shared<FakeEntityAttribute<T>>();
+    attribute->name = name;
+    attribute->displayName = name;
+    attribute->identifier = identifier;
+    attribute->typeCode = typeCode;
+    attribute->flags = flags;
+    attribute->function = [member](const Orvane::Simulator::IEntity* entity)
+    {
+        const auto* fake = dynamic_cast<const FakeEntity*>(entity);
+        return fake ? fake->*member : T{};
+    };
+    return attribute;
+}
+
+/// The usual definition of the filter tests: Speed (1, id 1), Density (1, id 2, offered as
+/// numeric), EntityId (2, id 3), Count (4, id 4, offered), Flag (8, id 5, offered), Name (16,
+/// id 6), Target (32, id 7, default type "Exit"), Origin (32, id 8, default type
+/// "PopulatedZone"), Activity (64, id 9).
+inline boost::shared_ptr<FakeAttributeDefinition> MakeStandardDefinition()
+{
+    auto definition = boost::make_shared<FakeAttributeDefinition>();
+    definition->attributes.push_back(MakeFieldAttribute<double>("Speed", 1, 1, &FakeEntity::speed));
+    definition->attributes.push_back(
+        MakeFieldAttribute<double>("Density", 2, 1, &FakeEntity::density, 0x40000));
+    definition->attributes.push_back(
+        MakeFieldAttribute<std::int32_t>("EntityId", 3, 2, &FakeEntity::entityId));
+    definition->attributes.push_back(
+        MakeFieldAttribute<std::uint32_t>("Count", 4, 4, &FakeEntity::count, 0x40000));
+    definition->attributes.push_back(
+        MakeFieldAttribute<bool>("Flag", 5, 8, &FakeEntity::flag, 0x40000));
+    definition->attributes.push_back(
+        MakeFieldAttribute<std::string>("Name", 6, 16, &FakeEntity::name));
+    auto target =
+        MakeFieldAttribute<boost::shared_ptr<const Orvane::Model::ISimulationModelObject>>(
+            "Target", 7, 32, &FakeEntity::target);
+    target->defaultObjectType = "Exit";
+    definition->attributes.push_back(target);
+    auto origin =
+        MakeFieldAttribute<boost::shared_ptr<const Orvane::Model::ISimulationModelObject>>(
+            "Origin", 8, 32, &FakeEntity::origin);
+    origin->defaultObjectType = "PopulatedZone";
+    definition->attributes.push_back(origin);
+    definition->attributes.push_back(
+        MakeFieldAttribute<unsigned char>("Activity", 9, 64, &FakeEntity::activity));
+    return definition;
+}
+
+/// A spatial-objects provider whose associations the test sets; it counts the association
+/// queries.
+class FakeSpatialObjectsProvider : public Orvane::Model::ISpatialObjectsDataProvider
+{
+public:
+    std::map<Orvane::Model::ObjectIdentifier, std::set<Orvane::Model::ObjectIdentifier>>
+        associations;
+    mutable int associationQueries = 0;
+
+    std::uint32_t GetSpatialObjectID(std::uint64_t) const override { return 0; }
+    std::string GetSpatialObjectName(std::uint64_t) const override { return {}; }
+    bool IsSpatialObject(std::uint32_t, const std::string&) const override { return false; }
+    bool GetAssociatedObjects(Orvane::Model::ObjectIdentifier object,
+                              std::set<Orvane::Model::ObjectIdentifier>& into) const override
+    {
+        ++associationQueries;
+        const auto it = associations.find(object);
+        if (it == associations.end())
+            return false;
+        into.insert(it->second.begin(), it->second.end());
         return true;
     }
 };
