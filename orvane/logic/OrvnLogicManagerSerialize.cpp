@@ -1,0 +1,601 @@
+// The saved form of logic conditions: every logic class in Boost text archives, and Serialize.
+#include "orvane/core/StandardException.h"
+#include "orvane/logic/ArithmeticOperand.h"
+#include "orvane/logic/LogicFilterActivityInfoEx.h"
+#include "orvane/logic/LogicFilterDensityInfoEx.h"
+#include "orvane/logic/LogicFilterDiscomfortInfoEx.h"
+#include "orvane/logic/LogicFilterDissatisfactionInfoEx.h"
+#include "orvane/logic/LogicFilterDistanceInfoEx.h"
+#include "orvane/logic/LogicFilterEntityIdInfoEx.h"
+#include "orvane/logic/LogicFilterFrustrationInfoEx.h"
+#include "orvane/logic/LogicFilterInconvenienceInfoEx.h"
+#include "orvane/logic/LogicFilterOriginInfoEx.h"
+#include "orvane/logic/LogicFilterSpeedInfoEx.h"
+#include "orvane/logic/LogicFilterTargetInfoEx.h"
+#include "orvane/logic/LogicFilterTimeInfoEx.h"
+#include "orvane/logic/LogicFilterTypeInfoEx.h"
+#include "orvane/logic/LogicParameter.h"
+#include "orvane/logic/OrvnLogicArithmeticOperation.h"
+#include "orvane/logic/OrvnLogicBracket.h"
+#include "orvane/logic/OrvnLogicClause.h"
+#include "orvane/logic/OrvnLogicClauseConditional.h"
+#include "orvane/logic/OrvnLogicClauseEntityFilter.h"
+#include "orvane/logic/OrvnLogicConstant.h"
+#include "orvane/logic/OrvnLogicDummyTerm.h"
+#include "orvane/logic/OrvnLogicManager.h"
+#include "orvane/logic/OrvnLogicOperation.h"
+#include "orvane/logic/OrvnLogicOperator.h"
+#include "orvane/logic/OrvnLogicParameter.h"
+#include "orvane/logic/OrvnLogicParameterDouble.h"
+#include "orvane/logic/OrvnLogicParameterLong.h"
+#include "orvane/logic/OrvnLogicParameterString.h"
+#include "orvane/logic/OrvnLogicParameterUInt64.h"
+#include "orvane/logic/OrvnLogicParameterULong.h"
+#include "orvane/logic/OrvnLogicValue.h"
+
+// The archives come before the export header: an export instantiates the pointer serializers of
+// the archives already declared.
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/shared_ptr.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/throw_exception.hpp>
+#include <boost/serialization/version.hpp>
+#include <boost/serialization/void_cast.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+
+using SavedDouble = Orvane::Utility::Logic::CLogicParameter<double>;
+using SavedLong = Orvane::Utility::Logic::CLogicParameter<std::int32_t>;
+using SavedULong = Orvane::Utility::Logic::CLogicParameter<std::uint32_t>;
+
+} // namespace
+
+// Keys and versions first: every serializer instantiated below reads them. The four abstract
+// classes are never the class of a saved object, so no valid archive names them; their keys are
+// not registered, since the serialization library follows a registered key of a class without a
+// pointer loader into a null dereference instead of raising its exception.
+#define ORVANE_LOGIC_SAVED(Class, Key, Version)                                                    \
+    BOOST_CLASS_VERSION(Class, Version)                                                            \
+    BOOST_CLASS_EXPORT_KEY2(Class, Key)
+
+BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicTerm, 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicConstant, "COrvnLogicConstant", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicDummyTerm, "COrvnLogicDummyTerm", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperator, "COrvnLogicOperator", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicBracket, "COrvnLogicBracket", 1)
+BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicClause, 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseEntityFilter,
+                   "COrvnLogicClauseEntityFilter", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseConditional,
+                   "COrvnLogicClauseConditional", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperation, "COrvnLogicOperation", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicArithmeticOperation,
+                   "COrvnLogicArithmeticOperation", 1)
+BOOST_CLASS_VERSION(Orvane::Utility::Logic::CArithmeticOperand, 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicValue, "COrvnLogicValue", 3)
+BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicParameter, 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterString, "COrvnLogicParameterString",
+                   1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterLong, "COrvnLogicParameterLong", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterULong, "COrvnLogicParameterULong", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterUInt64, "COrvnLogicParameterUInt64",
+                   1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterDouble, "COrvnLogicParameterDouble",
+                   1)
+ORVANE_LOGIC_SAVED(SavedDouble, "Orvn::ObjectDatabase::Logic::CLogicParameter<double>", 2)
+ORVANE_LOGIC_SAVED(SavedLong, "Orvn::ObjectDatabase::Logic::CLogicParameter<long>", 2)
+ORVANE_LOGIC_SAVED(SavedULong, "Orvn::ObjectDatabase::Logic::CLogicParameter<unsigned long>", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterActivityInfoEx,
+                   "COdbTimeAnalysisFilterActivityInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDensityInfoEx,
+                   "COdbTimeAnalysisFilterDensityInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDiscomfortInfoEx,
+                   "COdbTimeAnalysisFilterDiscomfortInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDissatisfactionInfoEx,
+                   "COdbTimeAnalysisFilterDissatisfactionInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDistanceInfoEx,
+                   "COdbTimeAnalysisFilterDistanceInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterEntityIdInfoEx,
+                   "COdbTimeAnalysisFilterEntityIdInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx,
+                   "Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx", 1)
+ORVANE_LOGIC_SAVED(CLogicFilterFrustrationInfoExDummy, "COdbTimeAnalysisFilterFrustrationInfoEx", 0)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterInconvenienceInfoEx,
+                   "COdbTimeAnalysisFilterInconvenienceInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterOriginInfoEx,
+                   "COdbTimeAnalysisFilterOriginInfoEx", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterSpeedInfoEx,
+                   "COdbTimeAnalysisFilterSpeedInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTargetInfoEx,
+                   "COdbTimeAnalysisFilterTargetInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTimeInfoEx,
+                   "COdbTimeAnalysisFilterTimeInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTypeInfoEx,
+                   "COdbTimeAnalysisFilterTypeInfoEx", 1)
+
+#undef ORVANE_LOGIC_SAVED
+
+namespace Orvane::Utility::Logic
+{
+
+namespace
+{
+
+// A saved object that its class never holds empty (a term of a list, the parts of a clause) is
+// refused as a malformed archive rather than handed on to crash at evaluation.
+template <class T>
+void RequireObject(const boost::shared_ptr<T>& object)
+{
+    if (!object)
+    {
+        boost::serialization::throw_exception(
+            boost::archive::archive_exception(boost::archive::archive_exception::other_exception,
+                                              "empty pointer in a saved logic condition"));
+    }
+}
+
+// Base-object calls need an lvalue; the helper keeps the class bodies readable.
+template <class BaseClass, class Archive, class Derived>
+void Base(Archive& archive, Derived& object)
+{
+    archive& boost::serialization::base_object<BaseClass>(object);
+}
+
+template <class Archive, class T>
+void SaveOptional(Archive& archive, const std::unique_ptr<T>& value)
+{
+    int present = value ? 1 : 0;
+    archive << present;
+    if (value)
+    {
+        archive << *value;
+    }
+}
+
+template <class Archive, class T>
+void LoadOptional(Archive& archive, std::unique_ptr<T>& value)
+{
+    int present = 0;
+    archive >> present;
+    if (present != 0)
+    {
+        auto loaded = std::make_unique<T>();
+        archive >> *loaded;
+        value = std::move(loaded);
+    }
+    else
+    {
+        value.reset();
+    }
+}
+
+} // namespace
+
+// The layout of the library's standard-vector support (count, item version, items), with a
+// loader that grows the list item by item: a crafted count runs out of archive long before it
+// could exhaust memory.
+template <class Archive, class T>
+void serialize(Archive& archive, std::vector<boost::shared_ptr<T>>& items, const unsigned int)
+{
+    if constexpr (Archive::is_saving::value)
+    {
+        const boost::serialization::collection_size_type count(items.size());
+        archive << count;
+        const boost::serialization::item_version_type itemVersion(
+            boost::serialization::version<boost::shared_ptr<T>>::value);
+        archive << itemVersion;
+        for (const auto& item : items)
+        {
+            archive << item;
+        }
+    }
+    else
+    {
+        boost::serialization::collection_size_type count(0);
+        archive >> count;
+        if (boost::archive::library_version_type(3) < archive.get_library_version())
+        {
+            boost::serialization::item_version_type itemVersion(0);
+            archive >> itemVersion;
+        }
+        std::vector<boost::shared_ptr<T>> loaded;
+        for (std::size_t index = 0; index < count; ++index)
+        {
+            boost::shared_ptr<T> item;
+            archive >> item;
+            RequireObject(item);
+            loaded.push_back(item);
+        }
+        items.swap(loaded);
+    }
+}
+
+template <class Archive>
+void serialize(Archive&, COrvnLogicTerm&, const unsigned int)
+{
+}
+
+template <class Archive>
+void COrvnLogicConstant::serialize(Archive& archive, unsigned int)
+{
+    Base<COrvnLogicTerm>(archive, *this);
+    archive& m_value;
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicDummyTerm& term, const unsigned int)
+{
+    Base<COrvnLogicTerm>(archive, term);
+}
+
+template <class Archive>
+void COrvnLogicOperator::serialize(Archive& archive, unsigned int)
+{
+    Base<COrvnLogicTerm>(archive, *this);
+    int type = static_cast<int>(m_type);
+    archive& type;
+    m_type = static_cast<COrvnLogicOperationTypes::Type>(type);
+}
+
+template <class Archive>
+void COrvnLogicBracket::serialize(Archive& archive, unsigned int)
+{
+    Base<COrvnLogicTerm>(archive, *this);
+    archive& m_opening;
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicClause& clause, const unsigned int)
+{
+    Base<COrvnLogicTerm>(archive, clause);
+}
+
+template <class Archive>
+void COrvnLogicClauseEntityFilter::serialize(Archive& archive, unsigned int)
+{
+    Base<COrvnLogicClause>(archive, *this);
+    archive& m_parameter;
+    archive& m_operation;
+    archive& m_value;
+    if constexpr (Archive::is_loading::value)
+    {
+        RequireObject(m_parameter);
+        RequireObject(m_operation);
+        RequireObject(m_value);
+    }
+}
+
+template <class Archive>
+void COrvnLogicClauseConditional::serialize(Archive& archive, unsigned int version)
+{
+    if constexpr (Archive::is_loading::value)
+    {
+        if (version < 2)
+        {
+            // The older clause held one parameter, one comparison and one value.
+            m_leftOperands.clear();
+            m_rightOperands.clear();
+            Base<COrvnLogicClause>(archive, *this);
+            boost::shared_ptr<COrvnLogicParameter> parameter;
+            archive >> parameter;
+            RequireObject(parameter);
+            CArithmeticOperand* left = nullptr;
+            if (auto* real = dynamic_cast<CLogicParameter<double>*>(parameter.get()))
+            {
+                left = static_cast<CLogicParameter<double>*>(real->Clone());
+            }
+            else if (auto* signedLong =
+                         dynamic_cast<CLogicParameter<std::int32_t>*>(parameter.get()))
+            {
+                left = static_cast<CLogicParameter<std::int32_t>*>(signedLong->Clone());
+            }
+            else if (auto* unsignedLong =
+                         dynamic_cast<CLogicParameter<std::uint32_t>*>(parameter.get()))
+            {
+                left = static_cast<CLogicParameter<std::uint32_t>*>(unsignedLong->Clone());
+            }
+            if (left != nullptr)
+            {
+                m_leftOperands.push_back(boost::shared_ptr<CArithmeticOperand>(left));
+            }
+            boost::shared_ptr<COrvnLogicOperation> operation;
+            archive >> operation;
+            RequireObject(operation);
+            m_operation = boost::shared_ptr<COrvnLogicOperation>(
+                new COrvnLogicOperation(operation->GetOperationId()));
+            boost::shared_ptr<COrvnLogicValue> value;
+            archive >> value;
+            RequireObject(value);
+            m_rightOperands.push_back(boost::shared_ptr<CArithmeticOperand>(value->MakeClone()));
+            return;
+        }
+    }
+    Base<COrvnLogicClause>(archive, *this);
+    archive& m_operation;
+    archive& m_leftOperands;
+    archive& m_rightOperands;
+    if constexpr (Archive::is_loading::value)
+    {
+        RequireObject(m_operation);
+    }
+}
+
+template <class Archive>
+void COrvnLogicOperation::serialize(Archive& archive, unsigned int)
+{
+    int id = static_cast<int>(m_id);
+    archive& id;
+    m_id = static_cast<_operationId>(id);
+}
+
+template <class Archive>
+void COrvnLogicArithmeticOperation::serialize(Archive& archive, unsigned int)
+{
+    int operation = static_cast<int>(m_operation);
+    archive& operation;
+    m_operation = static_cast<Operation>(operation);
+}
+
+template <class Archive>
+void CArithmeticOperand::serialize(Archive& archive, unsigned int version)
+{
+    // Older operands had no sign; they keep the plus they were built with.
+    if (Archive::is_saving::value || version >= 2)
+    {
+        archive& m_prefixOperation;
+        if constexpr (Archive::is_loading::value)
+        {
+            RequireObject(m_prefixOperation);
+        }
+    }
+}
+
+template <class Archive>
+void COrvnLogicValue::serialize(Archive& archive, unsigned int version)
+{
+    if constexpr (Archive::is_saving::value)
+    {
+        // A text archive writes "nan" or "inf" but cannot read either back: refuse it here, at
+        // the save, rather than leave an archive that no longer loads.
+        if (m_double && !std::isfinite(*m_double))
+        {
+            throw Orvane::Exception::StandardException(
+                "COrvnLogicValue::serialize",
+                "A logic value holding a number that is not finite cannot be saved", 2, false);
+        }
+        SaveOptional(archive, m_long);
+        SaveOptional(archive, m_unsignedLong);
+        SaveOptional(archive, m_double);
+        int present = m_text ? 1 : 0;
+        archive << present;
+        if (m_text)
+        {
+            const std::string text = m_text->ToStdString();
+            archive << text;
+        }
+        SaveOptional(archive, m_unsigned64);
+        Base<CArithmeticOperand>(archive, *this);
+    }
+    else
+    {
+        LoadOptional(archive, m_long);
+        LoadOptional(archive, m_unsignedLong);
+        LoadOptional(archive, m_double);
+        int present = 0;
+        archive >> present;
+        if (present != 0)
+        {
+            std::string text;
+            archive >> text;
+            m_text = std::make_unique<CString>(text);
+        }
+        else
+        {
+            m_text.reset();
+        }
+        if (version >= 3)
+        {
+            LoadOptional(archive, m_unsigned64);
+        }
+        if (version != 1)
+        {
+            Base<CArithmeticOperand>(archive, *this);
+        }
+    }
+}
+
+template <class Archive>
+void serialize(Archive&, COrvnLogicParameter&, const unsigned int)
+{
+    // The data providers are the host's and are not saved.
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicParameterString& parameter, const unsigned int)
+{
+    Base<COrvnLogicParameter>(archive, parameter);
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicParameterLong& parameter, const unsigned int)
+{
+    Base<COrvnLogicParameter>(archive, parameter);
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicParameterULong& parameter, const unsigned int)
+{
+    Base<COrvnLogicParameter>(archive, parameter);
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicParameterUInt64& parameter, const unsigned int)
+{
+    Base<COrvnLogicParameter>(archive, parameter);
+}
+
+template <class Archive>
+void serialize(Archive& archive, COrvnLogicParameterDouble& parameter, const unsigned int)
+{
+    Base<COrvnLogicParameter>(archive, parameter);
+}
+
+template <class T>
+template <class Archive>
+void CLogicParameter<T>::serialize(Archive& archive, unsigned int version)
+{
+    Base<COrvnLogicParameter>(archive, *this);
+    archive& m_dataIdentifier;
+    archive& m_name;
+    if (Archive::is_saving::value || version >= 2)
+    {
+        Base<CArithmeticOperand>(archive, *this);
+    }
+}
+
+// The analysis filters read the same content whatever version is stored.
+#define ORVANE_LOGIC_FILTER_SERIALIZE(Filter, Kind)                                                \
+    template <class Archive>                                                                       \
+    void serialize(Archive& archive, Filter& filter, const unsigned int)                           \
+    {                                                                                              \
+        Base<Kind>(archive, filter);                                                               \
+    }
+
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterActivityInfoEx, COrvnLogicParameterULong)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterDensityInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterDiscomfortInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterDissatisfactionInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterDistanceInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterEntityIdInfoEx, COrvnLogicParameterULong)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterFrustrationInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterInconvenienceInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterSpeedInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterTimeInfoEx, COrvnLogicParameterDouble)
+ORVANE_LOGIC_FILTER_SERIALIZE(CLogicFilterTypeInfoEx, COrvnLogicParameterString)
+
+#undef ORVANE_LOGIC_FILTER_SERIALIZE
+
+// Origin and target reach their shared parameter base through both kinds, unsigned first.
+template <class Archive>
+void serialize(Archive& archive, CLogicFilterOriginInfoEx& filter, const unsigned int)
+{
+    Base<COrvnLogicParameterULong>(archive, filter);
+    Base<COrvnLogicParameterString>(archive, filter);
+}
+
+template <class Archive>
+void serialize(Archive& archive, CLogicFilterTargetInfoEx& filter, const unsigned int)
+{
+    Base<COrvnLogicParameterULong>(archive, filter);
+    Base<COrvnLogicParameterString>(archive, filter);
+}
+
+void COrvnLogicManager::Serialize(boost::archive::text_oarchive& archive, const TermVector& terms)
+{
+    archive << terms;
+}
+
+void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVector& terms)
+{
+    TermVector loaded;
+    archive >> loaded;
+    terms.swap(loaded);
+}
+
+} // namespace Orvane::Utility::Logic
+
+// The Dummy carries the frustration filter's content under its older key: no base object of the
+// frustration filter is written, so its derivation is registered by hand below.
+template <class Archive>
+void serialize(Archive& archive, CLogicFilterFrustrationInfoExDummy& filter,
+               const unsigned int version)
+{
+    Orvane::Utility::Logic::serialize(
+        archive, static_cast<Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx&>(filter),
+        version);
+}
+
+namespace
+{
+
+const struct DummyCastRegistration
+{
+    DummyCastRegistration()
+    {
+        boost::serialization::void_cast_register(
+            static_cast<CLogicFilterFrustrationInfoExDummy*>(nullptr),
+            static_cast<Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx*>(nullptr));
+    }
+} s_dummyCastRegistration;
+
+} // namespace
+
+// The registrations, made at load of the library.
+#define ORVANE_LOGIC_SAVED(Class, Key, Version) BOOST_CLASS_EXPORT_IMPLEMENT(Class)
+
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicConstant, "COrvnLogicConstant", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicDummyTerm, "COrvnLogicDummyTerm", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperator, "COrvnLogicOperator", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicBracket, "COrvnLogicBracket", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseEntityFilter,
+                   "COrvnLogicClauseEntityFilter", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseConditional,
+                   "COrvnLogicClauseConditional", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperation, "COrvnLogicOperation", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicArithmeticOperation,
+                   "COrvnLogicArithmeticOperation", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicValue, "COrvnLogicValue", 3)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterString, "COrvnLogicParameterString",
+                   1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterLong, "COrvnLogicParameterLong", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterULong, "COrvnLogicParameterULong", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterUInt64, "COrvnLogicParameterUInt64",
+                   1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterDouble, "COrvnLogicParameterDouble",
+                   1)
+ORVANE_LOGIC_SAVED(SavedDouble, "Orvn::ObjectDatabase::Logic::CLogicParameter<double>", 2)
+ORVANE_LOGIC_SAVED(SavedLong, "Orvn::ObjectDatabase::Logic::CLogicParameter<long>", 2)
+ORVANE_LOGIC_SAVED(SavedULong, "Orvn::ObjectDatabase::Logic::CLogicParameter<unsigned long>", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterActivityInfoEx,
+                   "COdbTimeAnalysisFilterActivityInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDensityInfoEx,
+                   "COdbTimeAnalysisFilterDensityInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDiscomfortInfoEx,
+                   "COdbTimeAnalysisFilterDiscomfortInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDissatisfactionInfoEx,
+                   "COdbTimeAnalysisFilterDissatisfactionInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDistanceInfoEx,
+                   "COdbTimeAnalysisFilterDistanceInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterEntityIdInfoEx,
+                   "COdbTimeAnalysisFilterEntityIdInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx,
+                   "Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx", 1)
+ORVANE_LOGIC_SAVED(CLogicFilterFrustrationInfoExDummy, "COdbTimeAnalysisFilterFrustrationInfoEx", 0)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterInconvenienceInfoEx,
+                   "COdbTimeAnalysisFilterInconvenienceInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterOriginInfoEx,
+                   "COdbTimeAnalysisFilterOriginInfoEx", 2)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterSpeedInfoEx,
+                   "COdbTimeAnalysisFilterSpeedInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTargetInfoEx,
+                   "COdbTimeAnalysisFilterTargetInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTimeInfoEx,
+                   "COdbTimeAnalysisFilterTimeInfoEx", 1)
+ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTypeInfoEx,
+                   "COdbTimeAnalysisFilterTypeInfoEx", 1)
+
+#undef ORVANE_LOGIC_SAVED
