@@ -313,6 +313,42 @@ TEST(LogicSavedForm, OlderVersionsLoad)
     }
 }
 
+// The analysis filters read the same content whatever version is stored, higher ones included.
+TEST(LogicSavedForm, FiltersIgnoreTheirStoredVersion)
+{
+    struct VersionCase
+    {
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    const VersionCase cases[] = {
+        {"speed 9", "SpeedInfoEx 1 1\n", "SpeedInfoEx 1 9\n"},
+        {"speed 0", "SpeedInfoEx 1 1\n", "SpeedInfoEx 1 0\n"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        std::string text = ReadFixture("logic-value-v2-boost170.txt");
+        const auto at = text.find(test.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(test.from).size(), test.to);
+        TermVector terms;
+        ASSERT_NO_THROW(terms = Load(text));
+        EXPECT_EQ(Text(terms), "[Speed > 1.50]\n");
+    }
+    // An origin filter stored with another version than 2 reads both kind bases all the same.
+    std::string origin = Save(
+        {EntityClause(new CLogicFilterOriginInfoEx(), COrvnLogicOperation::Equal, DoubleValue(2.5)),
+         boost::make_shared<COrvnLogicDummyTerm>()});
+    const std::string key = "34 COdbTimeAnalysisFilterOriginInfoEx 1 2\n";
+    ASSERT_NE(origin.find(key), std::string::npos);
+    origin.replace(origin.find(key), key.size(), "34 COdbTimeAnalysisFilterOriginInfoEx 1 0\n");
+    TermVector terms;
+    ASSERT_NO_THROW(terms = Load(origin));
+    EXPECT_EQ(Text(terms), "[Origin = 2.50]\n");
+}
+
 TEST(LogicSavedForm, ConditionalOfVersionOneHasOneOperandOnEachSide)
 {
     const TermVector terms = Load(ReadFixture("logic-conditional-v1-boost170.txt"));
