@@ -33,12 +33,12 @@
 #include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
 #include <boost/make_shared.hpp>
+#include <boost/serialization/shared_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -222,6 +222,31 @@ TEST(LogicSavedForm, EveryKindComesBackWithItsClassesFieldsAndText)
     EXPECT_EQ(Text(loaded), Text(original));
     // Every class key, version, sign and number again: the classes inside the clauses survived.
     EXPECT_EQ(Save(loaded), saved);
+}
+
+// A host's own archive reaching the terms through pointers of its own.
+TEST(LogicSavedForm, TermsSaveThemselvesInAHostsArchive)
+{
+    const boost::shared_ptr<COrvnLogicTerm> term =
+        EntityClause(new CLogicFilterTypeInfoEx(), COrvnLogicOperation::Equal, DoubleValue(4.0));
+    const boost::shared_ptr<COrvnLogicTerm> marker = boost::make_shared<COrvnLogicDummyTerm>();
+    std::ostringstream out;
+    {
+        boost::archive::text_oarchive archive(out);
+        const int before = 41;
+        archive << before << term << marker;
+    }
+    std::istringstream in(out.str());
+    boost::archive::text_iarchive archive(in);
+    int before = 0;
+    boost::shared_ptr<COrvnLogicTerm> loaded;
+    boost::shared_ptr<COrvnLogicTerm> loadedMarker;
+    archive >> before >> loaded >> loadedMarker;
+    EXPECT_EQ(before, 41);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loadedMarker);
+    EXPECT_EQ(Text({loaded, loadedMarker}), Text({term, marker}));
+    EXPECT_EQ(typeid(*loadedMarker), typeid(COrvnLogicDummyTerm));
 }
 
 TEST(LogicSavedForm, SharedTermsStayShared)
