@@ -50,6 +50,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -148,6 +149,51 @@ void RequireObject(const boost::shared_ptr<T>& object)
     }
 }
 
+// The serialization library leaves an object it created for a pointer to the loader's care when
+// reading that object's content fails: nothing owns it yet. While Serialize reads a list, every
+// object created for a pointer is noted here until a shared pointer of ours holds it, so that a
+// failed read deletes the ones still unowned.
+struct PendingObject
+{
+    const void* object;
+    void (*destroy)(const void*);
+};
+thread_local std::vector<PendingObject>* t_pendingObjects = nullptr;
+
+template <class T>
+void Owned(const boost::shared_ptr<T>& object)
+{
+    if (t_pendingObjects == nullptr || !object)
+    {
+        return;
+    }
+    const void* address = dynamic_cast<const void*>(object.get());
+    auto& pending = *t_pendingObjects;
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+    {
+        if (it->object == address)
+        {
+            pending.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+// Saves or loads a shared pointer; a loaded object is then owned.
+template <class Archive, class T>
+void Pointer(Archive& archive, boost::shared_ptr<T>& object)
+{
+    if constexpr (Archive::is_saving::value)
+    {
+        archive << object;
+    }
+    else
+    {
+        archive >> object;
+        Owned(object);
+    }
+}
+
 // Base-object calls need an lvalue; the helper keeps the class bodies readable.
 template <class BaseClass, class Archive, class Derived>
 void Base(Archive& archive, Derived& object)
@@ -185,6 +231,18 @@ void LoadOptional(Archive& archive, std::unique_ptr<T>& value)
 
 } // namespace
 
+// Creates an object for a pointer being loaded, as the library would, and notes it.
+template <class Archive, class T>
+void load_construct_data(Archive&, T* object, const boost::serialization::version_type)
+{
+    boost::serialization::access::construct(object);
+    if (t_pendingObjects != nullptr)
+    {
+        t_pendingObjects->push_back(
+            {object, [](const void* created) { delete static_cast<const T*>(created); }});
+    }
+}
+
 // The layout of the library's standard-vector support (count, item version, items), with a
 // loader that grows the list item by item: a crafted count runs out of archive long before it
 // could exhaust memory.
@@ -217,6 +275,7 @@ void serialize(Archive& archive, std::vector<boost::shared_ptr<T>>& items, const
         {
             boost::shared_ptr<T> item;
             archive >> item;
+            Owned(item);
             RequireObject(item);
             loaded.push_back(item);
         }
@@ -268,9 +327,9 @@ template <class Archive>
 void COrvnLogicClauseEntityFilter::serialize(Archive& archive, unsigned int)
 {
     Base<COrvnLogicClause>(archive, *this);
-    archive& m_parameter;
-    archive& m_operation;
-    archive& m_value;
+    Pointer(archive, m_parameter);
+    Pointer(archive, m_operation);
+    Pointer(archive, m_value);
     if constexpr (Archive::is_loading::value)
     {
         RequireObject(m_parameter);
@@ -291,7 +350,7 @@ void COrvnLogicClauseConditional::serialize(Archive& archive, unsigned int versi
             m_rightOperands.clear();
             Base<COrvnLogicClause>(archive, *this);
             boost::shared_ptr<COrvnLogicParameter> parameter;
-            archive >> parameter;
+            Pointer(archive, parameter);
             RequireObject(parameter);
             CArithmeticOperand* left = nullptr;
             if (auto* real = dynamic_cast<CLogicParameter<double>*>(parameter.get()))
@@ -313,19 +372,19 @@ void COrvnLogicClauseConditional::serialize(Archive& archive, unsigned int versi
                 m_leftOperands.push_back(boost::shared_ptr<CArithmeticOperand>(left));
             }
             boost::shared_ptr<COrvnLogicOperation> operation;
-            archive >> operation;
+            Pointer(archive, operation);
             RequireObject(operation);
             m_operation = boost::shared_ptr<COrvnLogicOperation>(
                 new COrvnLogicOperation(operation->GetOperationId()));
             boost::shared_ptr<COrvnLogicValue> value;
-            archive >> value;
+            Pointer(archive, value);
             RequireObject(value);
             m_rightOperands.push_back(boost::shared_ptr<CArithmeticOperand>(value->MakeClone()));
             return;
         }
     }
     Base<COrvnLogicClause>(archive, *this);
-    archive& m_operation;
+    Pointer(archive, m_operation);
     archive& m_leftOperands;
     archive& m_rightOperands;
     if constexpr (Archive::is_loading::value)
@@ -356,7 +415,7 @@ void CArithmeticOperand::serialize(Archive& archive, unsigned int version)
     // Older operands had no sign; they keep the plus they were built with.
     if (Archive::is_saving::value || version >= 2)
     {
-        archive& m_prefixOperation;
+        Pointer(archive, m_prefixOperation);
         if constexpr (Archive::is_loading::value)
         {
             RequireObject(m_prefixOperation);
@@ -511,8 +570,24 @@ void COrvnLogicManager::Serialize(boost::archive::text_oarchive& archive, const 
 
 void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVector& terms)
 {
+    std::vector<PendingObject> pending;
+    std::vector<PendingObject>* const outer = t_pendingObjects;
+    t_pendingObjects = &pending;
     TermVector loaded;
-    archive >> loaded;
+    try
+    {
+        archive >> loaded;
+    }
+    catch (...)
+    {
+        t_pendingObjects = outer;
+        for (const auto& object : pending)
+        {
+            object.destroy(object.object);
+        }
+        throw;
+    }
+    t_pendingObjects = outer;
     terms.swap(loaded);
 }
 
