@@ -52,8 +52,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -160,6 +162,57 @@ struct PendingObject
 };
 thread_local std::vector<PendingObject>* t_pendingObjects = nullptr;
 
+// The classes our shared pointers point to, by index.
+template <class T>
+constexpr int PointeeIndex()
+{
+    if constexpr (std::is_same_v<T, COrvnLogicTerm>)
+        return 0;
+    else if constexpr (std::is_same_v<T, COrvnLogicParameter>)
+        return 1;
+    else if constexpr (std::is_same_v<T, COrvnLogicOperation>)
+        return 2;
+    else if constexpr (std::is_same_v<T, COrvnLogicValue>)
+        return 3;
+    else if constexpr (std::is_same_v<T, CArithmeticOperand>)
+        return 4;
+    else
+    {
+        static_assert(std::is_same_v<T, COrvnLogicArithmeticOperation>);
+        return 5;
+    }
+}
+
+// Every object created for a pointer during Serialize, as each of those classes it derives
+// from: the library resolves a reference to an object already read by the class the archive
+// claims for it, so a crafted reference would otherwise hand a pointer to an object of another
+// class on to the shared pointer.
+thread_local std::set<std::pair<int, const void*>>* t_createdObjects = nullptr;
+
+template <class Pointee, class T>
+void NoteCreatedAs(const T* object)
+{
+    if constexpr (std::is_base_of_v<Pointee, T>)
+    {
+        t_createdObjects->insert({PointeeIndex<Pointee>(), static_cast<const Pointee*>(object)});
+    }
+}
+
+template <class T>
+void NoteCreated(const T* object)
+{
+    if (t_createdObjects == nullptr)
+    {
+        return;
+    }
+    NoteCreatedAs<COrvnLogicTerm>(object);
+    NoteCreatedAs<COrvnLogicParameter>(object);
+    NoteCreatedAs<COrvnLogicOperation>(object);
+    NoteCreatedAs<COrvnLogicValue>(object);
+    NoteCreatedAs<CArithmeticOperand>(object);
+    NoteCreatedAs<COrvnLogicArithmeticOperation>(object);
+}
+
 template <class T>
 void Owned(const boost::shared_ptr<T>& object)
 {
@@ -236,12 +289,54 @@ template <class Archive, class T>
 void load_construct_data(Archive&, T* object, const boost::serialization::version_type)
 {
     boost::serialization::access::construct(object);
+    NoteCreated(object);
     if (t_pendingObjects != nullptr)
     {
         t_pendingObjects->push_back(
             {object, [](const void* created) { delete static_cast<const T*>(created); }});
     }
 }
+
+// The library's shared-pointer loading, with the pointer checked before a shared pointer takes
+// it: while Serialize reads, it must be an object created for a pointer of this archive, of a
+// class derived from the pointer's.
+template <class Archive, class T>
+void LoadShared(Archive& archive, boost::shared_ptr<T>& object, const unsigned int version)
+{
+    if (version < 1)
+    {
+        boost::serialization::throw_exception(boost::archive::archive_exception(
+            boost::archive::archive_exception::unsupported_class_version));
+    }
+    T* raw = nullptr;
+    archive >> boost::serialization::make_nvp("px", raw);
+    if (raw != nullptr && t_createdObjects != nullptr &&
+        t_createdObjects->count({PointeeIndex<T>(), static_cast<const void*>(raw)}) == 0)
+    {
+        boost::serialization::throw_exception(boost::archive::archive_exception(
+            boost::archive::archive_exception::unregistered_cast));
+    }
+    auto& helper =
+        archive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+            boost::serialization::shared_ptr_helper_id);
+    helper.reset(object, raw);
+}
+
+#define ORVANE_LOGIC_LOAD_SHARED(Pointee)                                                          \
+    template <class Archive>                                                                       \
+    void load(Archive& archive, boost::shared_ptr<Pointee>& object, const unsigned int version)    \
+    {                                                                                              \
+        LoadShared(archive, object, version);                                                      \
+    }
+
+ORVANE_LOGIC_LOAD_SHARED(COrvnLogicTerm)
+ORVANE_LOGIC_LOAD_SHARED(COrvnLogicParameter)
+ORVANE_LOGIC_LOAD_SHARED(COrvnLogicOperation)
+ORVANE_LOGIC_LOAD_SHARED(COrvnLogicValue)
+ORVANE_LOGIC_LOAD_SHARED(CArithmeticOperand)
+ORVANE_LOGIC_LOAD_SHARED(COrvnLogicArithmeticOperation)
+
+#undef ORVANE_LOGIC_LOAD_SHARED
 
 // The layout of the library's standard-vector support (count, item version, items), with a
 // loader that grows the list item by item: a crafted count runs out of archive long before it
@@ -573,6 +668,9 @@ void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVe
     std::vector<PendingObject> pending;
     std::vector<PendingObject>* const outer = t_pendingObjects;
     t_pendingObjects = &pending;
+    std::set<std::pair<int, const void*>> created;
+    auto* const outerCreated = t_createdObjects;
+    t_createdObjects = &created;
     TermVector loaded;
     try
     {
@@ -581,6 +679,7 @@ void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVe
     catch (...)
     {
         t_pendingObjects = outer;
+        t_createdObjects = outerCreated;
         for (const auto& object : pending)
         {
             object.destroy(object.object);
@@ -588,6 +687,7 @@ void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVe
         throw;
     }
     t_pendingObjects = outer;
+    t_createdObjects = outerCreated;
     terms.swap(loaded);
 }
 

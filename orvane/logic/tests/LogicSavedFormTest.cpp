@@ -482,6 +482,11 @@ TEST(LogicSavedForm, MalformedArchivesRaiseTheArchiveException)
         header + "0 0 1 1 0 1 2 19 COrvnLogicParameter 1 1\n0\n",
         // A class id that names a class without a pointer loader.
         header + "0 0 1 1 0 1 0\n",
+        // The comparison of a clause given as a reference to the clause itself.
+        header + "0 0 2 1 0 1 2 28 COrvnLogicClauseEntityFilter 1 1\n"
+                 "0 0 1 0 1 0 1 6 33 COdbTimeAnalysisFilterSpeedInfoEx 1 1\n1 1 1\n"
+                 "2 0 1 0 1 10 1 1\n0 0 1 12 1 2\n"
+                 "3 0 0 1 1.5 0 0 1 14 19 COrvnLogicDummyTerm 1 1\n4\n",
         // An entity-filter clause whose parameter is missing.
         header + "0 0 1 1 0 1 2 28 COrvnLogicClauseEntityFilter 1 1\n0 0 1 0 1 0 1 -1\n",
     };
