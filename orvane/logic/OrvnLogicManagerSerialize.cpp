@@ -51,8 +51,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -162,55 +162,21 @@ struct PendingObject
 };
 thread_local std::vector<PendingObject>* t_pendingObjects = nullptr;
 
-// The classes our shared pointers point to, by index.
-template <class T>
-constexpr int PointeeIndex()
-{
-    if constexpr (std::is_same_v<T, COrvnLogicTerm>)
-        return 0;
-    else if constexpr (std::is_same_v<T, COrvnLogicParameter>)
-        return 1;
-    else if constexpr (std::is_same_v<T, COrvnLogicOperation>)
-        return 2;
-    else if constexpr (std::is_same_v<T, COrvnLogicValue>)
-        return 3;
-    else if constexpr (std::is_same_v<T, CArithmeticOperand>)
-        return 4;
-    else
-    {
-        static_assert(std::is_same_v<T, COrvnLogicArithmeticOperation>);
-        return 5;
-    }
-}
-
-// Every object created for a pointer during Serialize, as each of those classes it derives
-// from: the library resolves a reference to an object already read by the class the archive
-// claims for it, so a crafted reference would otherwise hand a pointer to an object of another
-// class on to the shared pointer.
-thread_local std::set<std::pair<int, const void*>>* t_createdObjects = nullptr;
-
-template <class Pointee, class T>
-void NoteCreatedAs(const T* object)
-{
-    if constexpr (std::is_base_of_v<Pointee, T>)
-    {
-        t_createdObjects->insert({PointeeIndex<Pointee>(), static_cast<const Pointee*>(object)});
-    }
-}
+// Every object created for a pointer during Serialize, by address, with its class: the library
+// resolves a reference to an object already read by the class the archive claims for it, and
+// converts the pointer by that class, so a crafted reference would otherwise hand on a pointer
+// to an object of another class.
+using CreatedObjects = std::map<const void*, const boost::serialization::extended_type_info*>;
+thread_local CreatedObjects* t_createdObjects = nullptr;
 
 template <class T>
 void NoteCreated(const T* object)
 {
-    if (t_createdObjects == nullptr)
+    if (t_createdObjects != nullptr)
     {
-        return;
+        (*t_createdObjects)[object] = &boost::serialization::singleton<
+            typename boost::serialization::type_info_implementation<T>::type>::get_const_instance();
     }
-    NoteCreatedAs<COrvnLogicTerm>(object);
-    NoteCreatedAs<COrvnLogicParameter>(object);
-    NoteCreatedAs<COrvnLogicOperation>(object);
-    NoteCreatedAs<COrvnLogicValue>(object);
-    NoteCreatedAs<CArithmeticOperand>(object);
-    NoteCreatedAs<COrvnLogicArithmeticOperation>(object);
 }
 
 template <class T>
@@ -298,8 +264,8 @@ void load_construct_data(Archive&, T* object, const boost::serialization::versio
 }
 
 // The library's shared-pointer loading, with the pointer checked before a shared pointer takes
-// it: while Serialize reads, it must be an object created for a pointer of this archive, of a
-// class derived from the pointer's.
+// it: while Serialize reads, it must be an object created for a pointer of this archive, of the
+// class the archive names for it.
 template <class Archive, class T>
 void LoadShared(Archive& archive, boost::shared_ptr<T>& object, const unsigned int version)
 {
@@ -308,18 +274,43 @@ void LoadShared(Archive& archive, boost::shared_ptr<T>& object, const unsigned i
         boost::serialization::throw_exception(boost::archive::archive_exception(
             boost::archive::archive_exception::unsupported_class_version));
     }
-    T* raw = nullptr;
-    archive >> boost::serialization::make_nvp("px", raw);
-    if (raw != nullptr && t_createdObjects != nullptr &&
-        t_createdObjects->count({PointeeIndex<T>(), static_cast<const void*>(raw)}) == 0)
+    // The library's own pointer loading, with the class checked before the pointer is converted.
+    using Loader = boost::archive::detail::load_pointer_type<Archive>;
+    T* typed = nullptr;
+    const auto* declared = Loader::register_type(archive, typed);
+    void* raw = nullptr;
+    const auto* loaded = archive.load_pointer(raw, declared, Loader::find);
+    if (raw != nullptr && t_createdObjects != nullptr)
     {
-        boost::serialization::throw_exception(boost::archive::archive_exception(
-            boost::archive::archive_exception::unregistered_cast));
+        const auto found = t_createdObjects->find(raw);
+        if (found == t_createdObjects->end() || !(*found->second == loaded->get_eti()))
+        {
+            boost::serialization::throw_exception(boost::archive::archive_exception(
+                boost::archive::archive_exception::unregistered_cast));
+        }
+    }
+    if (raw != nullptr && loaded != declared)
+    {
+        void* upcast = const_cast<void*>(boost::serialization::void_upcast(
+            loaded->get_eti(),
+            boost::serialization::singleton<typename boost::serialization::type_info_implementation<
+                T>::type>::get_const_instance(),
+            raw));
+        if (upcast == nullptr)
+        {
+            boost::serialization::throw_exception(boost::archive::archive_exception(
+                boost::archive::archive_exception::unregistered_class));
+        }
+        typed = static_cast<T*>(upcast);
+    }
+    else
+    {
+        typed = static_cast<T*>(raw);
     }
     auto& helper =
         archive.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
             boost::serialization::shared_ptr_helper_id);
-    helper.reset(object, raw);
+    helper.reset(object, typed);
 }
 
 #define ORVANE_LOGIC_LOAD_SHARED(Pointee)                                                          \
@@ -668,7 +659,7 @@ void COrvnLogicManager::Serialize(boost::archive::text_iarchive& archive, TermVe
     std::vector<PendingObject> pending;
     std::vector<PendingObject>* const outer = t_pendingObjects;
     t_pendingObjects = &pending;
-    std::set<std::pair<int, const void*>> created;
+    CreatedObjects created;
     auto* const outerCreated = t_createdObjects;
     t_createdObjects = &created;
     TermVector loaded;
