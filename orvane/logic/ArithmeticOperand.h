@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Notification
 {
 class CNotificationChannelMessageQARef;
@@ -53,6 +58,11 @@ public:
     }
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     boost::shared_ptr<COrvnLogicArithmeticOperation> m_prefixOperation;
 };
 

@@ -100,6 +100,9 @@ public:
 
 private:
     friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
 
     // For the loader of saved conditions: bound to nothing, empty name, identifier 0 until the
     // loader fills it.

@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -27,6 +32,11 @@ public:
     Operation GetOperation() const { return m_operation; }
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     // For the loader of saved conditions, which fills the sign.
     COrvnLogicArithmeticOperation();
     void SetOperation(Operation operation) { m_operation = operation; }

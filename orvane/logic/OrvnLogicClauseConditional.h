@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -66,6 +71,11 @@ public:
     bool IsUsingNamedMetric(const std::string& metric) override;
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     using Operands = std::vector<boost::shared_ptr<CArithmeticOperand>>;
 
     boost::shared_ptr<COrvnLogicOperation> m_operation;

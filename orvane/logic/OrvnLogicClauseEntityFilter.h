@@ -6,6 +6,11 @@
 
 #include <boost/shared_ptr.hpp>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -64,6 +69,11 @@ protected:
     COrvnLogicClauseEntityFilter();
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     void RefreshProviders() const;
     bool IsValueText(const std::string& name) const;
 

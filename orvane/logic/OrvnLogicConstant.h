@@ -4,6 +4,11 @@
 #include "orvane/Export.h"
 #include "orvane/logic/OrvnLogicTerm.h"
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -33,6 +38,11 @@ public:
     bool operator==(const COrvnLogicConstant& other) const;
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     // For the loader of saved conditions, which fills the value.
     COrvnLogicConstant();
 

@@ -8,6 +8,12 @@
 
 #include <string>
 
+namespace boost::archive
+{
+class text_iarchive;
+class text_oarchive;
+} // namespace boost::archive
+
 namespace Orvane::Utility::Logic
 {
 
@@ -88,6 +94,19 @@ public:
     /// Raises nothing of its own; what a term raises passes through.
     /// Not thread-safe for one list; thread-safe for different lists.
     void HandleCommand(TermVector& terms, COrvnLogicCommand& command);
+
+    /// Writes `terms` to `archive` as one object, every term under its class key and version.
+    /// Throws `StandardException` (level 2) "A logic value holding a number that is not finite
+    /// cannot be saved" when a value holds NaN or an infinity, and what the archive throws.
+    /// Not thread-safe (one archive, one list).
+    static void Serialize(boost::archive::text_oarchive& archive, const TermVector& terms);
+    /// Reads a list written by the other overload (archives of library version 17 and 18) and
+    /// replaces the content of `terms` with it; `terms` is unchanged when reading fails.
+    /// Throws `boost::archive::archive_exception` on a malformed or truncated archive, an
+    /// unregistered class key, an empty term or part of a clause, or a count the archive does not
+    /// hold.
+    /// Not thread-safe (one archive, one list).
+    static void Serialize(boost::archive::text_iarchive& archive, TermVector& terms);
 
 private:
     // The repair behind a delete command (the elaborated type declares the command class in

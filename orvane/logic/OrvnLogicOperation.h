@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -49,6 +54,11 @@ public:
     bool Evaluate(const COrvnLogicParameter* parameter, const COrvnLogicValue* value) const;
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     _operationId m_id;
 };
 

@@ -4,6 +4,11 @@
 #include "orvane/Export.h"
 #include "orvane/logic/OrvnLogicTerm.h"
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -34,6 +39,11 @@ public:
     bool operator==(const COrvnLogicOperator& other) const;
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     // For the loader of saved conditions, which fills the type.
     COrvnLogicOperator();
     // The evaluator applies operators by their type; answers false.

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace boost::serialization
+{
+class access;
+} // namespace boost::serialization
+
 namespace Orvane::Utility::Logic
 {
 
@@ -61,6 +66,11 @@ public:
              std::vector<CLogicParameterAnalysisStatus>& statuses) const override;
 
 private:
+    friend class boost::serialization::access;
+    // Saved form of logic conditions; defined with the archive registrations.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     std::unique_ptr<std::int32_t> m_long;
     std::unique_ptr<std::uint32_t> m_unsignedLong;
     std::unique_ptr<std::uint64_t> m_unsigned64;
