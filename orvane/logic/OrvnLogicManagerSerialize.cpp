@@ -67,70 +67,61 @@ using SavedULong = Orvane::Utility::Logic::CLogicParameter<std::uint32_t>;
 
 } // namespace
 
+// The saved classes: class, key, version. One list serves the keys and versions here and the
+// registrations further down.
+#define ORVANE_LOGIC_SAVED_CLASSES(X)                                                              \
+    X(Orvane::Utility::Logic::COrvnLogicConstant, "COrvnLogicConstant", 1)                         \
+    X(Orvane::Utility::Logic::COrvnLogicDummyTerm, "COrvnLogicDummyTerm", 1)                       \
+    X(Orvane::Utility::Logic::COrvnLogicOperator, "COrvnLogicOperator", 1)                         \
+    X(Orvane::Utility::Logic::COrvnLogicBracket, "COrvnLogicBracket", 1)                           \
+    X(Orvane::Utility::Logic::COrvnLogicClauseEntityFilter, "COrvnLogicClauseEntityFilter", 1)     \
+    X(Orvane::Utility::Logic::COrvnLogicClauseConditional, "COrvnLogicClauseConditional", 2)       \
+    X(Orvane::Utility::Logic::COrvnLogicOperation, "COrvnLogicOperation", 1)                       \
+    X(Orvane::Utility::Logic::COrvnLogicArithmeticOperation, "COrvnLogicArithmeticOperation", 1)   \
+    X(Orvane::Utility::Logic::COrvnLogicValue, "COrvnLogicValue", 3)                               \
+    X(Orvane::Utility::Logic::COrvnLogicParameterString, "COrvnLogicParameterString", 1)           \
+    X(Orvane::Utility::Logic::COrvnLogicParameterLong, "COrvnLogicParameterLong", 1)               \
+    X(Orvane::Utility::Logic::COrvnLogicParameterULong, "COrvnLogicParameterULong", 1)             \
+    X(Orvane::Utility::Logic::COrvnLogicParameterUInt64, "COrvnLogicParameterUInt64", 1)           \
+    X(Orvane::Utility::Logic::COrvnLogicParameterDouble, "COrvnLogicParameterDouble", 1)           \
+    X(SavedDouble, "Orvn::ObjectDatabase::Logic::CLogicParameter<double>", 2)                      \
+    X(SavedLong, "Orvn::ObjectDatabase::Logic::CLogicParameter<long>", 2)                          \
+    X(SavedULong, "Orvn::ObjectDatabase::Logic::CLogicParameter<unsigned long>", 2)                \
+    X(Orvane::Utility::Logic::CLogicFilterActivityInfoEx, "COdbTimeAnalysisFilterActivityInfoEx",  \
+      1)                                                                                           \
+    X(Orvane::Utility::Logic::CLogicFilterDensityInfoEx, "COdbTimeAnalysisFilterDensityInfoEx", 1) \
+    X(Orvane::Utility::Logic::CLogicFilterDiscomfortInfoEx,                                        \
+      "COdbTimeAnalysisFilterDiscomfortInfoEx", 1)                                                 \
+    X(Orvane::Utility::Logic::CLogicFilterDissatisfactionInfoEx,                                   \
+      "COdbTimeAnalysisFilterDissatisfactionInfoEx", 1)                                            \
+    X(Orvane::Utility::Logic::CLogicFilterDistanceInfoEx, "COdbTimeAnalysisFilterDistanceInfoEx",  \
+      1)                                                                                           \
+    X(Orvane::Utility::Logic::CLogicFilterEntityIdInfoEx, "COdbTimeAnalysisFilterEntityIdInfoEx",  \
+      1)                                                                                           \
+    X(Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx,                                       \
+      "Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx", 1)                                  \
+    X(CLogicFilterFrustrationInfoExDummy, "COdbTimeAnalysisFilterFrustrationInfoEx", 0)            \
+    X(Orvane::Utility::Logic::CLogicFilterInconvenienceInfoEx,                                     \
+      "COdbTimeAnalysisFilterInconvenienceInfoEx", 1)                                              \
+    X(Orvane::Utility::Logic::CLogicFilterOriginInfoEx, "COdbTimeAnalysisFilterOriginInfoEx", 2)   \
+    X(Orvane::Utility::Logic::CLogicFilterSpeedInfoEx, "COdbTimeAnalysisFilterSpeedInfoEx", 1)     \
+    X(Orvane::Utility::Logic::CLogicFilterTargetInfoEx, "COdbTimeAnalysisFilterTargetInfoEx", 1)   \
+    X(Orvane::Utility::Logic::CLogicFilterTimeInfoEx, "COdbTimeAnalysisFilterTimeInfoEx", 1)       \
+    X(Orvane::Utility::Logic::CLogicFilterTypeInfoEx, "COdbTimeAnalysisFilterTypeInfoEx", 1)
+
 // Keys and versions first: every serializer instantiated below reads them. The four abstract
 // classes are never the class of a saved object, so no valid archive names them; their keys are
 // not registered, since the serialization library follows a registered key of a class without a
 // pointer loader into a null dereference instead of raising its exception.
-#define ORVANE_LOGIC_SAVED(Class, Key, Version)                                                    \
+#define ORVANE_LOGIC_SAVED_KEY(Class, Key, Version)                                                \
     BOOST_CLASS_VERSION(Class, Version)                                                            \
     BOOST_CLASS_EXPORT_KEY2(Class, Key)
-
 BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicTerm, 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicConstant, "COrvnLogicConstant", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicDummyTerm, "COrvnLogicDummyTerm", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperator, "COrvnLogicOperator", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicBracket, "COrvnLogicBracket", 1)
 BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicClause, 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseEntityFilter,
-                   "COrvnLogicClauseEntityFilter", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseConditional,
-                   "COrvnLogicClauseConditional", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperation, "COrvnLogicOperation", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicArithmeticOperation,
-                   "COrvnLogicArithmeticOperation", 1)
 BOOST_CLASS_VERSION(Orvane::Utility::Logic::CArithmeticOperand, 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicValue, "COrvnLogicValue", 3)
 BOOST_CLASS_VERSION(Orvane::Utility::Logic::COrvnLogicParameter, 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterString, "COrvnLogicParameterString",
-                   1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterLong, "COrvnLogicParameterLong", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterULong, "COrvnLogicParameterULong", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterUInt64, "COrvnLogicParameterUInt64",
-                   1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterDouble, "COrvnLogicParameterDouble",
-                   1)
-ORVANE_LOGIC_SAVED(SavedDouble, "Orvn::ObjectDatabase::Logic::CLogicParameter<double>", 2)
-ORVANE_LOGIC_SAVED(SavedLong, "Orvn::ObjectDatabase::Logic::CLogicParameter<long>", 2)
-ORVANE_LOGIC_SAVED(SavedULong, "Orvn::ObjectDatabase::Logic::CLogicParameter<unsigned long>", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterActivityInfoEx,
-                   "COdbTimeAnalysisFilterActivityInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDensityInfoEx,
-                   "COdbTimeAnalysisFilterDensityInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDiscomfortInfoEx,
-                   "COdbTimeAnalysisFilterDiscomfortInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDissatisfactionInfoEx,
-                   "COdbTimeAnalysisFilterDissatisfactionInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDistanceInfoEx,
-                   "COdbTimeAnalysisFilterDistanceInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterEntityIdInfoEx,
-                   "COdbTimeAnalysisFilterEntityIdInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx,
-                   "Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx", 1)
-ORVANE_LOGIC_SAVED(CLogicFilterFrustrationInfoExDummy, "COdbTimeAnalysisFilterFrustrationInfoEx", 0)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterInconvenienceInfoEx,
-                   "COdbTimeAnalysisFilterInconvenienceInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterOriginInfoEx,
-                   "COdbTimeAnalysisFilterOriginInfoEx", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterSpeedInfoEx,
-                   "COdbTimeAnalysisFilterSpeedInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTargetInfoEx,
-                   "COdbTimeAnalysisFilterTargetInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTimeInfoEx,
-                   "COdbTimeAnalysisFilterTimeInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTypeInfoEx,
-                   "COdbTimeAnalysisFilterTypeInfoEx", 1)
-
-#undef ORVANE_LOGIC_SAVED
+ORVANE_LOGIC_SAVED_CLASSES(ORVANE_LOGIC_SAVED_KEY)
+#undef ORVANE_LOGIC_SAVED_KEY
 
 namespace Orvane::Utility::Logic
 {
@@ -711,57 +702,7 @@ const struct DummyCastRegistration
 } // namespace
 
 // The registrations, made at load of the library.
-#define ORVANE_LOGIC_SAVED(Class, Key, Version) BOOST_CLASS_EXPORT_IMPLEMENT(Class)
-
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicConstant, "COrvnLogicConstant", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicDummyTerm, "COrvnLogicDummyTerm", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperator, "COrvnLogicOperator", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicBracket, "COrvnLogicBracket", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseEntityFilter,
-                   "COrvnLogicClauseEntityFilter", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicClauseConditional,
-                   "COrvnLogicClauseConditional", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicOperation, "COrvnLogicOperation", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicArithmeticOperation,
-                   "COrvnLogicArithmeticOperation", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicValue, "COrvnLogicValue", 3)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterString, "COrvnLogicParameterString",
-                   1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterLong, "COrvnLogicParameterLong", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterULong, "COrvnLogicParameterULong", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterUInt64, "COrvnLogicParameterUInt64",
-                   1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::COrvnLogicParameterDouble, "COrvnLogicParameterDouble",
-                   1)
-ORVANE_LOGIC_SAVED(SavedDouble, "Orvn::ObjectDatabase::Logic::CLogicParameter<double>", 2)
-ORVANE_LOGIC_SAVED(SavedLong, "Orvn::ObjectDatabase::Logic::CLogicParameter<long>", 2)
-ORVANE_LOGIC_SAVED(SavedULong, "Orvn::ObjectDatabase::Logic::CLogicParameter<unsigned long>", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterActivityInfoEx,
-                   "COdbTimeAnalysisFilterActivityInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDensityInfoEx,
-                   "COdbTimeAnalysisFilterDensityInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDiscomfortInfoEx,
-                   "COdbTimeAnalysisFilterDiscomfortInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDissatisfactionInfoEx,
-                   "COdbTimeAnalysisFilterDissatisfactionInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterDistanceInfoEx,
-                   "COdbTimeAnalysisFilterDistanceInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterEntityIdInfoEx,
-                   "COdbTimeAnalysisFilterEntityIdInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx,
-                   "Orvane::Utility::Logic::CLogicFilterFrustrationInfoEx", 1)
-ORVANE_LOGIC_SAVED(CLogicFilterFrustrationInfoExDummy, "COdbTimeAnalysisFilterFrustrationInfoEx", 0)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterInconvenienceInfoEx,
-                   "COdbTimeAnalysisFilterInconvenienceInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterOriginInfoEx,
-                   "COdbTimeAnalysisFilterOriginInfoEx", 2)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterSpeedInfoEx,
-                   "COdbTimeAnalysisFilterSpeedInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTargetInfoEx,
-                   "COdbTimeAnalysisFilterTargetInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTimeInfoEx,
-                   "COdbTimeAnalysisFilterTimeInfoEx", 1)
-ORVANE_LOGIC_SAVED(Orvane::Utility::Logic::CLogicFilterTypeInfoEx,
-                   "COdbTimeAnalysisFilterTypeInfoEx", 1)
-
-#undef ORVANE_LOGIC_SAVED
+#define ORVANE_LOGIC_SAVED_IMPLEMENT(Class, Key, Version) BOOST_CLASS_EXPORT_IMPLEMENT(Class)
+ORVANE_LOGIC_SAVED_CLASSES(ORVANE_LOGIC_SAVED_IMPLEMENT)
+#undef ORVANE_LOGIC_SAVED_IMPLEMENT
+#undef ORVANE_LOGIC_SAVED_CLASSES
