@@ -9,12 +9,11 @@
 #include "orvane/logic/OrvnLogicCommandReferrals.h"
 #include "orvane/logic/OrvnLogicCommandUpdateAnaName.h"
 #include "orvane/logic/OrvnLogicValue.h"
+#include "orvane/logic/internal/NoCase.h"
 #include "orvane/logic/internal/ValueAlternative.h"
 #include "orvane/platform/CString.h"
 
 #include <boost/any.hpp>
-
-#include <locale>
 
 namespace Orvane::Utility::Logic
 {
@@ -55,29 +54,10 @@ const std::size_t s_separatorLength = 2;
 const char* const s_areaEnding = "::Area";
 const char* const s_sourceFile = "logic\\logicparameter";
 
-// Lowers every byte with the ctype of the global locale in force now; the facet maps every byte
-// value through its table indexed by unsigned char, unlike the C tolower on a plain char.
-std::string Lowered(const std::string& text)
-{
-    const std::locale locale;
-    const auto& ctype = std::use_facet<std::ctype<char>>(locale);
-    std::string lowered(text);
-    for (char& ch : lowered)
-    {
-        ch = ctype.tolower(ch);
-    }
-    return lowered;
-}
-
-bool EqualNoCase(const std::string& left, const std::string& right)
-{
-    return left.size() == right.size() && Lowered(left) == Lowered(right);
-}
-
 bool EndsWithNoCase(const std::string& text, const std::string& ending)
 {
     return text.size() >= ending.size() &&
-           EqualNoCase(text.substr(text.size() - ending.size()), ending);
+           Internal::EqualLowered(text.substr(text.size() - ending.size()), ending);
 }
 
 std::string AnalysisPart(const std::string& name)
@@ -102,13 +82,13 @@ std::string StatisticPart(const std::string& name)
 // environment statistic that is `statistic` followed by "::Area".
 bool StatisticMatches(const std::string& part, const std::string& statistic)
 {
-    if (EqualNoCase(part, statistic))
+    if (Internal::EqualLowered(part, statistic))
     {
         return true;
     }
     const std::string ending(s_areaEnding);
     return EndsWithNoCase(part, ending) &&
-           EqualNoCase(part.substr(0, part.size() - ending.size()), statistic);
+           Internal::EqualLowered(part.substr(0, part.size() - ending.size()), statistic);
 }
 
 struct StandardStatistic
@@ -278,7 +258,7 @@ int CLogicParameter<T>::DoQA(
     const CLogicParameterAnalysisStatus* status = nullptr;
     for (const CLogicParameterAnalysisStatus& candidate : statuses)
     {
-        if (EqualNoCase(candidate.m_analysisName, analysis))
+        if (Internal::EqualLowered(candidate.m_analysisName, analysis))
         {
             status = &candidate;
             break;
@@ -330,7 +310,7 @@ int CLogicParameter<T>::DoQA(
         bool found = false;
         for (const auto& descriptor : status->m_environmentStatistics)
         {
-            if (descriptor && EqualNoCase(descriptor->GetName(), environment))
+            if (descriptor && Internal::EqualLowered(descriptor->GetName(), environment))
             {
                 found = true;
                 break;
@@ -383,7 +363,7 @@ void CLogicParameter<T>::HandleCommand(COrvnLogicCommand& command)
             }
             const std::size_t start = m_name.find(s_separator) + s_separatorLength;
             const std::string statistic = m_name.substr(start);
-            if (EqualNoCase(statistic, oldName))
+            if (Internal::EqualLowered(statistic, oldName))
             {
                 m_name.replace(start, std::string::npos, newName);
             }
@@ -410,7 +390,7 @@ void CLogicParameter<T>::HandleCommand(COrvnLogicCommand& command)
         switch (referrals->GetReferenceMode())
         {
         case COrvnLogicCommandReferrals::ReferenceAnalysis:
-            referrals->SetReferring(EqualNoCase(AnalysisPart(m_name), object));
+            referrals->SetReferring(Internal::EqualLowered(AnalysisPart(m_name), object));
             break;
         case COrvnLogicCommandReferrals::ReferenceStatistic:
             referrals->SetReferring(HasStatisticPart(m_name) &&

@@ -3,8 +3,8 @@
 
 #include "orvane/logic/LogicParameter.h"
 #include "orvane/logic/OrvnLogicArithmeticOperation.h"
+#include "orvane/logic/internal/NoCase.h"
 
-#include <locale>
 #include <utility>
 
 namespace Orvane::Utility::Logic
@@ -67,26 +67,6 @@ double Sum(const Operands& operands)
         }
     }
     return sum;
-}
-
-// Upper-cases with the ctype of the global locale in force now; the facet maps every byte value
-// through its table indexed by unsigned char.
-bool EqualNoCase(const std::string& left, const std::string& right)
-{
-    if (left.size() != right.size())
-    {
-        return false;
-    }
-    const std::locale locale;
-    const auto& ctype = std::use_facet<std::ctype<char>>(locale);
-    for (std::size_t i = 0; i < left.size(); ++i)
-    {
-        if (ctype.toupper(left[i]) != ctype.toupper(right[i]))
-        {
-            return false;
-        }
-    }
-    return true;
 }
 
 template <class Operands, class Predicate>
@@ -224,7 +204,7 @@ bool COrvnLogicClauseConditional::IsUsingNamedParameterSource(const std::string&
                         {
                             const std::size_t separator = name.find(s_separator);
                             return separator != std::string::npos &&
-                                   EqualNoCase(name.substr(0, separator), source);
+                                   Internal::EqualUppered(name.substr(0, separator), source);
                         });
 }
 
@@ -240,8 +220,8 @@ bool COrvnLogicClauseConditional::IsUsingNamedMetric(const std::string& metric)
                                 return false;
                             }
                             const std::string part = name.substr(separator + s_separatorLength);
-                            return EqualNoCase(part, metric) ||
-                                   EqualNoCase(part, environmentMetric);
+                            return Internal::EqualUppered(part, metric) ||
+                                   Internal::EqualUppered(part, environmentMetric);
                         });
 }
 

@@ -10,10 +10,10 @@
 #include "orvane/logic/OrvnLogicOperation.h"
 #include "orvane/logic/OrvnLogicParameter.h"
 #include "orvane/logic/OrvnLogicValue.h"
+#include "orvane/logic/internal/NoCase.h"
 
 #include <boost/any.hpp>
 
-#include <locale>
 #include <memory>
 #include <utility>
 
@@ -22,25 +22,6 @@ namespace Orvane::Utility::Logic
 
 namespace
 {
-
-// Both sides lowered byte by byte with the global locale's mapping, as users type names.
-bool EqualIgnoringCase(const std::string& left, const std::string& right)
-{
-    if (left.size() != right.size())
-    {
-        return false;
-    }
-    const std::locale global;
-    const auto& ctype = std::use_facet<std::ctype<char>>(global);
-    for (std::size_t i = 0; i < left.size(); ++i)
-    {
-        if (ctype.tolower(left[i]) != ctype.tolower(right[i]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
 
 template <class T>
 boost::shared_ptr<T> CopyOf(const boost::shared_ptr<T>& source)
@@ -175,7 +156,7 @@ bool COrvnLogicClauseEntityFilter::IsValueText(const std::string& name) const
     }
     CString unquoted(*text);
     unquoted.Remove('"');
-    return EqualIgnoringCase(unquoted.ToStdString(), name);
+    return Internal::EqualLowered(unquoted.ToStdString(), name);
 }
 
 void COrvnLogicClauseEntityFilter::HandleCommand(COrvnLogicCommand& command)

@@ -5,11 +5,9 @@
 #include "orvane/logic/OrvnLogicConstant.h"
 #include "orvane/logic/OrvnLogicDummyTerm.h"
 #include "orvane/logic/OrvnLogicOperator.h"
+#include "orvane/logic/internal/NoCase.h"
 
 #include <boost/make_shared.hpp>
-
-#include <cstring>
-#include <locale>
 
 namespace Orvane::Utility::Logic
 {
@@ -23,21 +21,7 @@ constexpr char kDelimiters[] = " \n\r\t";
 // character-type facet of the global locale.
 bool IsKeyword(const CString& token, const char* upper)
 {
-    const std::string& text = token.ToStdString();
-    if (text.size() != std::strlen(upper))
-    {
-        return false;
-    }
-    const std::locale global;
-    const auto& ctype = std::use_facet<std::ctype<char>>(global);
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (ctype.toupper(text[i]) != upper[i])
-        {
-            return false;
-        }
-    }
-    return true;
+    return Internal::EqualUppered(token.ToStdString(), upper);
 }
 
 bool StartsWith(const CString& token, char ch)
