@@ -14,6 +14,14 @@ pkg_check_modules(ORVANE_CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)
 pkg_check_modules(ORVANE_UUID REQUIRED IMPORTED_TARGET uuid)
 # Compound (structured storage) files.
 pkg_check_modules(ORVANE_GSF REQUIRED IMPORTED_TARGET libgsf-1)
+# Spreadsheets: .xlsx written through libxlsxwriter, read from the zip container with libzip;
+# .xls values and sheet names read through freexl.
+pkg_check_modules(ORVANE_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(ORVANE_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(ORVANE_FREEXL REQUIRED IMPORTED_TARGET freexl)
+# Symbols, files and lines of code addresses from the DWARF data of loaded modules.
+pkg_check_modules(ORVANE_DW REQUIRED IMPORTED_TARGET libdw)
+pkg_check_modules(ORVANE_ELF REQUIRED IMPORTED_TARGET libelf)
 
 # Loki ships neither a CMake package nor a pkg-config file.
 find_path(LOKI_INCLUDE_DIR loki/Singleton.h REQUIRED)
