@@ -119,6 +119,11 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Histogram1D.IntegralOfHistogramIgnoresContentOfZeroIndexBin",
         "Histogram1D.SerializationToXML",
         "CBrivantCommandLineInfoTestFixture.CommandLineUnitTests",
+        "MockTests.TestNonVirtualMethodMockInterceptionInherited",
+        "MockTests.TestNonVirtualMethodMockInterceptionImplemented",
+        "MockTests.TestMockAnotherTypeInheritsMockable",
+        "MockTests.TestAnotherTypeImplementsMockable",
+        "MockTests.TestMockingOverloads",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
