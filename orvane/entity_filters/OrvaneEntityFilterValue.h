@@ -21,7 +21,8 @@ namespace Orvane::Utility::EntityFilter
 ///
 /// bool: "false" in any letter case gives false, "true" in any letter case gives true.
 /// unsigned char: the text must be one character; the value is its code ("A" gives 65).
-/// The integers and double: boost::lexical_cast of the whole text.
+/// The integers and double: boost::lexical_cast of the whole text (which wraps a negative text
+/// for std::uint32_t: "-1" gives 4294967295).
 /// Thread-compatible.
 template <typename T>
 class ORVANE_API COrvaneEntityFilterValue

@@ -59,6 +59,7 @@ TEST(OrvaneEntityFilterValue, TextsThatDoNotConvertRaiseBadLexicalCast)
         {"unsigned long 4294967296", [] { COrvaneEntityFilterValue<std::uint32_t>("4294967296"); }},
         {"unsigned long empty", [] { COrvaneEntityFilterValue<std::uint32_t>(""); }},
         {"double 2.5.1", [] { COrvaneEntityFilterValue<double>("2.5.1"); }},
+        {"double out of range", [] { COrvaneEntityFilterValue<double>("1e400"); }},
         {"double padded", [] { COrvaneEntityFilterValue<double>(" 2.5"); }},
     };
     for (const auto& c : cases)
@@ -81,6 +82,8 @@ TEST(OrvaneEntityFilterValue, NumbersAndCharactersConvertFromTheWholeText)
     EXPECT_EQ(COrvaneEntityFilterValue<std::int32_t>("-2147483648").GetValue(), INT32_MIN);
 
     EXPECT_EQ(COrvaneEntityFilterValue<std::uint32_t>("4294967295").GetValue(), UINT32_MAX);
+    // boost::lexical_cast wraps a negative text for an unsigned type.
+    EXPECT_EQ(COrvaneEntityFilterValue<std::uint32_t>("-1").GetValue(), UINT32_MAX);
 
     const COrvaneEntityFilterValue<double> real("2.5");
     EXPECT_EQ(real.GetValue(), 2.5);
