@@ -159,19 +159,21 @@ int CWorkbook::addCustomNumFormat(const char* code)
     for (const auto& [id, text] : m_customFormats)
         if (text == code)
             return id;
-    const int id = m_customFormats.empty() ? 164 : m_customFormats.back().first + 1;
+    int id = 163;
+    for (const auto& custom : m_customFormats)
+        id = std::max(id, custom.first);
+    ++id;
     m_customFormats.emplace_back(id, code);
     return id;
 }
 
 const char* CWorkbook::numFormatCode(int id) const
 {
-    if (id < 164)
-        return SpreadsheetTables::BuiltinNumFormat(id);
+    // A loaded file may define codes for ids below 164 too; its own code wins.
     for (const auto& [customId, text] : m_customFormats)
         if (customId == id)
             return text.c_str();
-    return nullptr;
+    return SpreadsheetTables::BuiltinNumFormat(id);
 }
 
 std::uint32_t CWorkbook::colorPack(int red, int green, int blue) const

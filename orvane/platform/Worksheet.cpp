@@ -76,8 +76,8 @@ bool CWorksheet::isDate(int row, int col) const
     if (!cell || cell->type != CELLTYPE_NUMBER || !cell->format)
         return false;
     const int id = cell->format->numFormat();
-    if (id < 164)
-        return SpreadsheetTables::IsBuiltinDateFormat(id);
+    if (SpreadsheetTables::IsBuiltinDateFormat(id))
+        return true;
     const char* code = m_book->numFormatCode(id);
     return code && SpreadsheetTables::IsDateFormatCode(code);
 }

@@ -2,6 +2,7 @@
 #include "orvane/platform/Workbook.h"
 #include "orvane/platform/internal/SpreadsheetFiles.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <xlsxwriter.h>
 
@@ -100,7 +101,9 @@ bool CWorkbook::saveXlsx(const std::string& target)
             format_set_diag_border(out, static_cast<uint8_t>(format->borderDiagonal()));
         }
         const int id = format->numFormat();
-        if (id < 164)
+        const bool custom = std::any_of(m_customFormats.begin(), m_customFormats.end(),
+                                        [id](const auto& entry) { return entry.first == id; });
+        if (!custom && id < 50)
             format_set_num_format_index(out, static_cast<uint8_t>(id));
         else
             format_set_num_format(out, numFormatCode(id));
@@ -189,11 +192,6 @@ bool CWorkbook::saveXlsx(const std::string& target)
         return fail(temporary.Error());
     m_error = "ok";
     return true;
-}
-
-bool CWorkbook::loadXlsx(const std::string& /*path*/)
-{
-    return fail("loading the XML workbook format is not available");
 }
 
 } // namespace Orvane::Platform
