@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "WorkbookTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -16,11 +17,7 @@ namespace
 
 using namespace Orvane::Platform;
 
-struct BookDeleter
-{
-    void operator()(CWorkbook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<CWorkbook, BookDeleter>;
+using BookPtr = Orvane::Test::WorkbookPtr;
 
 std::string Fixture(const std::string& name)
 {

@@ -6,16 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "WorkbookTestSupport.h"
+
 namespace
 {
 
 using namespace Orvane::Platform;
 
-struct BookDeleter
-{
-    void operator()(CWorkbook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<CWorkbook, BookDeleter>;
+using BookPtr = Orvane::Test::WorkbookPtr;
 
 TEST(WorkbookTest, FactoriesGiveTheTwoFormatsWithTheirDefaultFont)
 {

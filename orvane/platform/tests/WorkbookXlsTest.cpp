@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "WorkbookTestSupport.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -15,24 +16,10 @@ namespace
 {
 
 using namespace Orvane::Platform;
-using Orvane::Test::RunProcess;
+using Orvane::Test::RunPython;
 using Orvane::Test::TempDir;
 
-struct BookDeleter
-{
-    void operator()(CWorkbook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<CWorkbook, BookDeleter>;
-
-std::string RunPython(const std::string& script, const std::string& argument)
-{
-    struct stat info;
-    EXPECT_EQ(0, ::stat("/usr/bin/python3", &info)) << "Debian's python3 is part of the set-up";
-    const Orvane::Test::ProcessResult result =
-        RunProcess({"/usr/bin/python3", "-c", script, argument});
-    EXPECT_EQ(0, result.exitCode) << result.err;
-    return result.out;
-}
+using BookPtr = Orvane::Test::WorkbookPtr;
 
 // Each sheet's visibility and column infos, then each cell with its value and its format's
 // font, number format, fill and borders.
@@ -159,12 +146,7 @@ TEST(WorkbookXlsTest, LibreOfficeConvertsEverySheetToCsv)
     TempDir dir;
     BookPtr book = MakeSample();
     ASSERT_TRUE(book->save(dir.File("sample.xls").c_str()));
-    const Orvane::Test::ProcessResult result = RunProcess(
-        {"/usr/bin/soffice", "-env:UserInstallation=file://" + dir.File("profile"), "--headless",
-         "--norestore", "--convert-to",
-         "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1",
-         "--outdir", dir.Path(), dir.File("sample.xls")});
-    ASSERT_EQ(0, result.exitCode) << result.err;
+    ASSERT_TRUE(Orvane::Test::ConvertToCsvWithLibreOffice(dir, "sample.xls"));
     EXPECT_EQ("Name,12:00:00.0\n1,\nGr\xC3\xBC\xC3\x9F"
               "e \xE2\x82\xAC \xF0\x9F\x98\x80,-0.25\n",
               Orvane::Test::ReadFile(dir.File("sample-Data.csv")));

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "WorkbookTestSupport.h"
 #include "tests/support/Process.h"
 #include "tests/support/TempDir.h"
 
@@ -14,30 +15,10 @@ namespace
 {
 
 using namespace Orvane::Platform;
-using Orvane::Test::RunProcess;
+using Orvane::Test::RunPython;
 using Orvane::Test::TempDir;
 
-struct BookDeleter
-{
-    void operator()(CWorkbook* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<CWorkbook, BookDeleter>;
-
-const char* const c_python = "/usr/bin/python3";
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
-}
-
-std::string RunPython(const std::string& script, const std::string& argument)
-{
-    EXPECT_TRUE(Exists(c_python)) << "Debian's python3 is part of the set-up";
-    const Orvane::Test::ProcessResult result = RunProcess({c_python, "-c", script, argument});
-    EXPECT_EQ(0, result.exitCode) << result.err;
-    return result.out;
-}
+using BookPtr = Orvane::Test::WorkbookPtr;
 
 // Prints every sheet's state, cells (value, type, number format, font, fill, borders) and widths.
 const char* const c_describe = R"PY(
@@ -152,13 +133,7 @@ TEST(WorkbookXlsxTest, LibreOfficeConvertsEverySheetToCsv)
     TempDir dir;
     BookPtr book = MakeSample();
     ASSERT_TRUE(book->save(dir.File("sample.xlsx").c_str())) << book->errorMessage();
-    ASSERT_TRUE(Exists("/usr/bin/soffice")) << "LibreOffice is part of the set-up";
-    const Orvane::Test::ProcessResult result = RunProcess(
-        {"/usr/bin/soffice", "-env:UserInstallation=file://" + dir.File("profile"), "--headless",
-         "--norestore", "--convert-to",
-         "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1",
-         "--outdir", dir.Path(), dir.File("sample.xlsx")});
-    ASSERT_EQ(0, result.exitCode) << result.err;
+    ASSERT_TRUE(Orvane::Test::ConvertToCsvWithLibreOffice(dir, "sample.xlsx"));
     EXPECT_EQ("Name,Wert,\n1.50,12:00:00.0,TRUE\n,,\n,,42\n",
               Orvane::Test::ReadFile(dir.File("sample-Data.csv")));
     EXPECT_EQ("secret\n", Orvane::Test::ReadFile(dir.File("sample-Hidden.csv")));
@@ -192,7 +167,8 @@ print(wb.sheetnames, wb["Data"].max_row)
     EXPECT_FALSE(book->save(dir.File("missing/folder.xlsx").c_str()));
     EXPECT_NE(std::string::npos, std::string(book->errorMessage()).find("missing"));
     // The failed saves left no temporary files behind.
-    const Orvane::Test::ProcessResult listing = RunProcess({"/bin/ls", "-A", dir.Path()});
+    const Orvane::Test::ProcessResult listing =
+        Orvane::Test::RunProcess({"/bin/ls", "-A", dir.Path()});
     EXPECT_EQ("first.xlsx\nsecond.xlsx\n", listing.out);
 }
 
