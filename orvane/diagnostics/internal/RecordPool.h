@@ -150,14 +150,16 @@ public:
         m_batch = NewBatch(m_capacity);
     }
 
+    // The batch is looked at under the tracking lock too: `Add` may be exchanging it on the
+    // tracking thread at the same time.
     void Flush(bool keepBatch) override
     {
-        if (!m_batch || m_batch->empty())
-            return;
-        ++m_control.pause;
+        const PauseTracking pause(m_control);
         boost::shared_ptr<Batch> taken;
         {
             const boost::lock_guard<boost::recursive_mutex> tracking(m_control.lock);
+            if (!m_batch || m_batch->empty())
+                return;
             taken = m_batch;
             m_batch = keepBatch ? boost::make_shared<Batch>() : boost::shared_ptr<Batch>();
         }
@@ -167,12 +169,24 @@ public:
                 boost::make_shared<Thread::CWorkerThread::JobPoolWrapper<Batch>>(taken));
         }
         m_worker.Notify();
-        --m_control.pause;
     }
 
-    std::uint64_t GetPendingCount() override { return m_batch ? m_batch->size() : 0; }
+    std::uint64_t GetPendingCount() override
+    {
+        const boost::lock_guard<boost::recursive_mutex> tracking(m_control.lock);
+        return m_batch ? m_batch->size() : 0;
+    }
 
 private:
+    struct PauseTracking
+    {
+        explicit PauseTracking(TrackingControl& control) : m_control(control) { ++m_control.pause; }
+        ~PauseTracking() { --m_control.pause; }
+        PauseTracking(const PauseTracking&) = delete;
+        PauseTracking& operator=(const PauseTracking&) = delete;
+        TrackingControl& m_control;
+    };
+
     static boost::shared_ptr<Batch> NewBatch(std::uint64_t capacity)
     {
         auto batch = boost::make_shared<Batch>();
