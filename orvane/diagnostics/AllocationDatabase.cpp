@@ -10,6 +10,8 @@
 #include "orvane/io/SQLiteQuery.h"
 #include "orvane/io/SQLiteResult.h"
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_archive.hpp>
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -17,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -458,6 +461,19 @@ std::int64_t FileSize(std::istream& stream)
     return size < 0 ? 0 : static_cast<std::int64_t>(size);
 }
 
+// Boost's reader sizes a string by the archive's first 8 bytes before it can compare the
+// signature, so a damaged length would ask for any amount of memory: anything but the
+// signature's own length is refused first, as the header check would refuse it.
+void CheckSignatureLength(std::istream& stream)
+{
+    std::uint64_t length = 0;
+    stream.read(reinterpret_cast<char*>(&length), sizeof length);
+    if (!stream || length != std::strlen(boost::archive::BOOST_ARCHIVE_SIGNATURE()))
+        throw boost::archive::archive_exception(
+            boost::archive::archive_exception::invalid_signature);
+    stream.seekg(0, std::ios::beg);
+}
+
 } // namespace
 
 boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std::string& path,
@@ -477,6 +493,7 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
         if (!symbolFile)
             throw std::runtime_error("bad input file");
         const std::int64_t symbolFileSize = FileSize(symbolFile);
+        CheckSignatureLength(symbolFile);
         std::vector<std::pair<std::uint64_t, std::string>> symbols;
         {
             boost::archive::binary_iarchive archive(symbolFile);
@@ -510,6 +527,7 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
         std::ifstream recordFile(path, std::ios::in | std::ios::binary);
         if (!recordFile)
             throw std::runtime_error("bad input file");
+        CheckSignatureLength(recordFile);
         std::map<std::vector<std::uint64_t>, std::int64_t> stacks;
         FrameCounts frames;
         AllocationRecordSet live;

@@ -184,6 +184,13 @@ TEST(AllocationCache, DamagedCachesEndReadingWithinOneGibibyte)
     foreignSymbols[8 + 22 + 2 + 1] = 4;
     cases.push_back({"symbol header of another layout", records, foreignSymbols, "empty"});
     cases.push_back({"no header", "", symbols, "empty"});
+    // A signature length that would size a string of 8 GiB.
+    std::string longSignature = records;
+    longSignature.replace(0, 8, Raw<std::uint64_t>(1ull << 33));
+    cases.push_back({"record signature length damaged", longSignature, symbols, "empty"});
+    std::string longSymbolSignature = symbols;
+    longSymbolSignature.replace(0, 8, Raw<std::uint64_t>(1ull << 33));
+    cases.push_back({"symbol signature length damaged", records, longSymbolSignature, "empty"});
 
     std::vector<std::string> arguments = {std::string(ORVANE_HELPER_DIR) + "/CacheReplayHelper"};
     for (std::size_t i = 0; i < cases.size(); ++i)
