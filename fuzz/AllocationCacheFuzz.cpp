@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -22,6 +23,9 @@ const std::string& CachePath()
         folder += "/orvane-cache-fuzz-XXXXXX";
         if (mkdtemp(folder.data()) == nullptr)
             std::abort();
+        static std::string made;
+        made = folder;
+        std::atexit([] { std::filesystem::remove_all(made); });
         return folder + "/log.db";
     }();
     return path;

@@ -359,14 +359,14 @@ void CAllocationDatabase::SetSymbolResolver(const boost::shared_ptr<CSymbolResol
     m_symbolResolver = resolver;
 }
 
-boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::Create(const std::string& path,
-                                                                   bool journal)
+boost::shared_ptr<CAllocationDatabase>
+CAllocationDatabase::CreateStore(const std::string& path, std::int32_t mode, bool journal)
 {
     try
     {
         return boost::shared_ptr<CAllocationDatabase>(
             new CAllocationDatabase(path, DatabaseAccessMode{DatabaseAccessMode::CreateNew},
-                                    MemoryLoggingMode{MemoryLoggingMode::Raw}, journal));
+                                    MemoryLoggingMode{mode}, journal));
     }
     catch (const std::exception& e)
     {
@@ -376,6 +376,12 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::Create(const std::st
     {
     }
     return {};
+}
+
+boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::Create(const std::string& path,
+                                                                   bool journal)
+{
+    return CreateStore(path, MemoryLoggingMode::Raw, journal);
 }
 
 boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::Open(const std::string& path)
@@ -428,20 +434,7 @@ void CAllocationDatabase::InsertCacheRecord(const AllocationRecord& record)
 
 boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::CreateCache(const std::string& path)
 {
-    try
-    {
-        return boost::shared_ptr<CAllocationDatabase>(
-            new CAllocationDatabase(path, DatabaseAccessMode{DatabaseAccessMode::CreateNew},
-                                    MemoryLoggingMode{MemoryLoggingMode::Cache}, false));
-    }
-    catch (const std::exception& e)
-    {
-        std::cout << e.what() << std::endl;
-    }
-    catch (...)
-    {
-    }
-    return {};
+    return CreateStore(path, MemoryLoggingMode::Cache, false);
 }
 
 namespace

@@ -133,6 +133,10 @@ public:
 private:
     CAllocationDatabase(const std::string& path, DatabaseAccessMode access, MemoryLoggingMode mode,
                         bool journal);
+    /// A new store of the logging mode; empty (a standard exception's text printed) when the
+    /// constructor raises.
+    static boost::shared_ptr<CAllocationDatabase> CreateStore(const std::string& path,
+                                                              std::int32_t mode, bool journal);
     void CreateDatabase(bool journal);
     void OpenDatabase();
     void CreateCacheFiles();

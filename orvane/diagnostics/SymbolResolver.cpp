@@ -183,7 +183,14 @@ CString CSymbolResolver::GetSymbolSignature(std::uint64_t address) const
                            ? dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)
                            : nullptr;
     if (file != nullptr)
-        text.Format(m_nameLineFormat, name.c_str(), file, lineNumber);
+    {
+        // A name relative to its unit's compilation folder is given in full, as debuggers do.
+        std::string path = file;
+        const char* folder = path.front() != '/' ? dwfl_line_comp_dir(line) : nullptr;
+        if (folder != nullptr && *folder != '\0')
+            path = std::string(folder) + "/" + path;
+        text.Format(m_nameLineFormat, name.c_str(), path.c_str(), lineNumber);
+    }
     else
         text.Format(m_nameFormat, name.c_str());
     return text;

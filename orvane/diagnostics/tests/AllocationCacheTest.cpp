@@ -26,6 +26,7 @@ using Orvane::Memory::CAllocationDatabase;
 using Orvane::Test::MakeRecord;
 using Orvane::Test::QueryRows;
 using Orvane::Test::QueryValue;
+using Orvane::Test::Raw;
 using Orvane::Test::ReadFile;
 using Orvane::Test::WriteFile;
 using Rows = std::vector<std::vector<std::string>>;
@@ -113,12 +114,6 @@ TEST(AllocationCache, MissingFilesGiveAnEmptyResult)
     std::remove(path.c_str());
     EXPECT_FALSE(CAllocationDatabase::OpenCache(path, false));
     EXPECT_FALSE(CAllocationDatabase::OpenCache(dir.File("none"), false));
-}
-
-template <class T>
-std::string Raw(T value)
-{
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 std::string Header()

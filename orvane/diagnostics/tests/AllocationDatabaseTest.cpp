@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "DiagnosticsTestSupport.h"
@@ -265,8 +266,22 @@ TEST(AllocationDatabase, SharedAddressGetsOneSymbolRowAndFailuresAreLogged)
 
 TEST(AllocationDatabase, IntegrityAfterManyRecords)
 {
+    // In memory where the system has a folder for it: the test is about the file's integrity,
+    // not the disk's speed.
     Orvane::Test::TempDir dir;
-    const std::string path = dir.File("a.db");
+    char shm[] = "/dev/shm/orvane-integrity-XXXXXX";
+    const bool inMemory = access("/dev/shm", W_OK) == 0 && mkdtemp(shm) != nullptr;
+    const std::string path = inMemory ? std::string(shm) + "/a.db" : dir.File("a.db");
+    struct RemoveFolder
+    {
+        bool active;
+        std::string folder;
+        ~RemoveFolder()
+        {
+            if (active)
+                Orvane::Test::RunProcess({"/bin/rm", "-rf", folder});
+        }
+    } removeFolder{inMemory, shm};
     {
         const auto db = CAllocationDatabase::Create(path, true);
         ASSERT_TRUE(db && db->IsOpen());

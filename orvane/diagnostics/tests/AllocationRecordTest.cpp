@@ -21,6 +21,7 @@ namespace
 
 using Orvane::Memory::AllocationRecord;
 using Orvane::Memory::AllocationType;
+using Orvane::Test::Raw;
 
 std::string Save(const std::vector<AllocationRecord>& records)
 {
@@ -153,12 +154,6 @@ std::string HeaderAnd(const std::string& body)
 {
     const std::string header = Save({}).substr(0, 40);
     return header + body;
-}
-
-template <class T>
-std::string Raw(T value)
-{
-    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 TEST(AllocationRecordBytes, VersionOneRecordKeepsTheCheckpointItWasLoadedInto)

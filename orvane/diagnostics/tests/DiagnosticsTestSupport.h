@@ -76,4 +76,11 @@ inline Memory::AllocationRecord MakeRecord(std::int32_t type, std::uint64_t bloc
     return record;
 }
 
+/// The bytes of a value as the binary archives store a primitive.
+template <class T>
+std::string Raw(T value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 } // namespace Orvane::Test

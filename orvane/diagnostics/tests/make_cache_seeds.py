@@ -1,11 +1,12 @@
-# Writes the seed corpus of fuzz/AllocationCache: python3 make_cache_seeds.py fuzz/corpus/AllocationCache
-# Seeds for the cache fuzz target, in the layout the cache tests write (the archive header of
-# this build, then records or symbol entries).
-import struct, sys, os
-out = sys.argv[1]
-header = struct.pack('<Q', 22) + b'serialization::archive' + struct.pack('<H', 18) + bytes([4, 8, 4, 8]) + struct.pack('<i', 1)
-def records(items):
-    data = header; first = True; first_type = True
+#Writes the seed corpus of fuzz / AllocationCache : python3 make_cache_seeds.py fuzz / corpus /    \
+    AllocationCache
+#Seeds for the cache fuzz target, in the layout the cache tests write(the archive header of
+#this build, then records or symbol entries).
+import struct, sys,
+    os out = sys.argv[1] header = struct.pack('<Q', 22) + b 'serialization::archive' +
+                                  struct.pack('<H', 18) + bytes([ 4, 8, 4, 8 ]) +
+                                  struct.pack('<i', 1) def records(items) :data = header;
+first = True; first_type = True
     for kind, block, other, frames, size, seq, cp in items:
         if first: data += struct.pack('<BI', 0, 2); first = False
         data += struct.pack('<QQQ', block, other, len(frames)) + b''.join(struct.pack('<Q', f) for f in frames)
