@@ -3,6 +3,7 @@
 
 #include "orvane/imported/internal/FdsBinary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -83,29 +84,33 @@ void CFDSPlot3DFileReader::ReadData(CGrid3D<CFDSPlot3DDataPoint>& grid)
     grid.Resize(static_cast<std::size_t>(nx), static_cast<std::size_t>(ny),
                 static_cast<std::size_t>(nz));
     FdsBinary::Skip(m_file, 4 + 16 + 4 + 4);
-    std::vector<float> row(static_cast<std::size_t>(nx));
+    // A block at a time, then the grid in its own order: the file runs i fastest, the grid
+    // keeps k contiguous, and writing it in file order would stride across the whole grid.
+    const std::size_t sx = static_cast<std::size_t>(nx);
+    const std::size_t sy = static_cast<std::size_t>(ny);
+    const std::size_t sz = static_cast<std::size_t>(nz);
+    const std::size_t plane = sx * sy;
+    std::vector<float> block(plane * sz);
     for (int q = 0; q < 5; ++q)
     {
-        float low = m_seriesMin[q];
-        float high = m_seriesMax[q];
-        for (int k = 0; k < nz; ++k)
-            for (int j = 0; j < ny; ++j)
-            {
-                FdsBinary::ReadFloats(m_file, row.data(), row.size());
-                for (int i = 0; i < nx; ++i)
+        FdsBinary::ReadFloats(m_file, block.data(), block.size());
+        FdsBinary::MinMax(block.data(), block.size(), m_seriesMin[q], m_seriesMax[q]);
+        // Tiles of 16 i by 16 k keep the rows read and the points written in cache.
+        constexpr std::size_t tile = 16;
+        for (std::size_t i0 = 0; i0 < sx; i0 += tile)
+            for (std::size_t j = 0; j < sy; ++j)
+                for (std::size_t k0 = 0; k0 < sz; k0 += tile)
                 {
-                    const float v = row[static_cast<std::size_t>(i)];
-                    grid.GetAt(static_cast<std::size_t>(i), static_cast<std::size_t>(j),
-                               static_cast<std::size_t>(k))
-                        .m_values[q] = v;
-                    if (v < low)
-                        low = v;
-                    if (v > high)
-                        high = v;
+                    const std::size_t i1 = std::min(sx, i0 + tile);
+                    const std::size_t k1 = std::min(sz, k0 + tile);
+                    for (std::size_t i = i0; i < i1; ++i)
+                    {
+                        CFDSPlot3DDataPoint* points = &grid.GetAt(i, j, 0);
+                        const float* source = block.data() + j * sx + i;
+                        for (std::size_t k = k0; k < k1; ++k)
+                            points[k].m_values[q] = source[k * plane];
+                    }
                 }
-            }
-        m_seriesMin[q] = low;
-        m_seriesMax[q] = high;
     }
 }
 

@@ -104,8 +104,8 @@ float CFDSSliceFileReader::ReadTimestep(CFloatCellStorageManager& store)
     float time = 0.0f;
     FdsBinary::ReadFloats(m_file, &time, 1);
     FdsBinary::Skip(m_file, 8);
-    std::vector<float> values(count);
-    const std::size_t got = FdsBinary::ReadFloats(m_file, values.data(), count);
+    m_values.resize(count);
+    const std::size_t got = FdsBinary::ReadFloats(m_file, m_values.data(), count);
     if (got != count)
     {
         // The file shrank under us: as a step cut short, nothing is published.
@@ -116,15 +116,9 @@ float CFDSSliceFileReader::ReadTimestep(CFloatCellStorageManager& store)
 
     float low = std::numeric_limits<float>::max();
     float high = std::numeric_limits<float>::lowest();
-    for (float v : values)
-    {
-        if (v < low)
-            low = v;
-        if (v > high)
-            high = v;
-    }
+    FdsBinary::MinMax(m_values.data(), count, low, high);
     // The store has no k: the planes overwrite one another, so only the last one remains.
-    const float* last = values.data() + (count - plane);
+    const float* last = m_values.data() + (count - plane);
     for (int j = 0; j < m_ny; ++j)
         for (int i = 0; i < m_nx; ++i)
             setCell(i, j, last[static_cast<std::size_t>(j) * m_nx + i]);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// Reads a slice file: a header of three 30-byte texts (quantity, short name, units) and the
 /// bounds I1, I2, J1, J2, K1, K2, then time steps of one time and NX·NY·NZ values (i fastest,
@@ -60,4 +61,6 @@ private:
     float m_stepMax = 0.0f;
     bool m_haveData = false;
     bool m_ended = false;
+    // The values of the step being read, kept between steps.
+    std::vector<float> m_values;
 };

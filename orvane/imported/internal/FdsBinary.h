@@ -51,11 +51,44 @@ inline std::size_t ReadFloats(std::FILE* file, float* values, std::size_t count)
 {
     static_assert(sizeof(float) == 4, "FDS values are 32-bit floats");
     std::size_t got = file == nullptr ? 0 : std::fread(values, 4, count, file);
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
     for (std::size_t i = 0; i < got; ++i)
         values[i] = FloatFromLittleEndian(reinterpret_cast<const unsigned char*>(values + i));
+#endif
     for (std::size_t i = got; i < count; ++i)
         values[i] = 0.0f;
     return got;
+}
+
+/// Lowers `low` and raises `high` to the values where needed (NaN changes neither).
+inline void MinMax(const float* values, std::size_t count, float& low, float& high)
+{
+    // Eight independent lanes, so the compares need not wait for one another.
+    float l[8];
+    float h[8];
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        l[lane] = low;
+        h[lane] = high;
+    }
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            const float v = values[i + lane];
+            l[lane] = v < l[lane] ? v : l[lane];
+            h[lane] = v > h[lane] ? v : h[lane];
+        }
+    for (; i < count; ++i)
+    {
+        l[0] = values[i] < l[0] ? values[i] : l[0];
+        h[0] = values[i] > h[0] ? values[i] : h[0];
+    }
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        low = l[lane] < low ? l[lane] : low;
+        high = h[lane] > high ? h[lane] : high;
+    }
 }
 
 /// Skips `bytes` bytes forward; false when the stream cannot move.
