@@ -10,7 +10,7 @@ namespace
 {
 
 constexpr std::int64_t c_headerBytes = 3 * (4 + 30 + 4) + (4 + 24 + 4);
-constexpr std::int64_t c_maxUnchecked = std::int64_t(1) << 22;
+constexpr std::int64_t c_maxUnchecked = std::int64_t(1) << 20;
 
 void ReadText(std::FILE* file, char (&text)[31])
 {
@@ -54,7 +54,7 @@ void CFDSSliceFileReader::ReadHeader()
         return;
     // Before anyone sizes a store from them, the dimensions must fit the file: one step of
     // values after the header. A file still being written may not hold a whole step yet, so
-    // up to 2^22 values are taken on trust.
+    // up to 2^20 values are taken on trust.
     const std::int64_t after = (size - c_headerBytes - 16) / 4;
     const std::int64_t limit = after > c_maxUnchecked ? after : c_maxUnchecked;
     if (nx > limit || ny > limit / nx || nz > limit / (nx * ny))

@@ -14,7 +14,7 @@
 /// then j, then k) until the end of the file.
 ///
 /// A header whose dimensions are below 1, or whose step would hold more values than the file
-/// has room for after the header (and more than 2^22, which a file still being written is
+/// has room for after the header (and more than 2^20, which a file still being written is
 /// trusted with), is taken as no data: the dimensions are 0 and `ReadTimestep` gives −1 at
 /// once.
 /// Not thread-safe: one thread at a time per reader.
