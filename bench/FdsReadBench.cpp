@@ -104,13 +104,20 @@ std::int64_t PlainRead(const std::string& path)
     return total;
 }
 
-void BM_PlainReadSlice(benchmark::State& state)
+// The baseline: the same bytes through read() into one buffer.
+template <const std::string& (*File)()>
+void RunPlainRead(benchmark::State& state)
 {
-    const std::string& path = SliceFile();
+    const std::string& path = File();
     std::int64_t bytes = 0;
     for (auto _ : state)
         bytes += PlainRead(path);
     state.SetBytesProcessed(bytes);
+}
+
+void BM_PlainReadSlice(benchmark::State& state)
+{
+    RunPlainRead<SliceFile>(state);
 }
 BENCHMARK(BM_PlainReadSlice)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
@@ -139,11 +146,7 @@ BENCHMARK(BM_SliceReader)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
 
 void BM_PlainReadPlot3D(benchmark::State& state)
 {
-    const std::string& path = Plot3DFile();
-    std::int64_t bytes = 0;
-    for (auto _ : state)
-        bytes += PlainRead(path);
-    state.SetBytesProcessed(bytes);
+    RunPlainRead<Plot3DFile>(state);
 }
 BENCHMARK(BM_PlainReadPlot3D)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
