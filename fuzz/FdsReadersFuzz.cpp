@@ -24,7 +24,15 @@ const std::string& InputPath()
         const char* folder = mkdtemp(pattern);
         if (folder == nullptr)
             std::abort();
-        return std::string(folder) + "/input";
+        static std::string made = folder;
+        // The folder goes when the fuzzer ends.
+        std::atexit(
+            []
+            {
+                std::remove((made + "/input").c_str());
+                rmdir(made.c_str());
+            });
+        return made + "/input";
     }();
     return path;
 }
