@@ -69,11 +69,13 @@ public:
     FileException& operator=(const FileException&) = default;
     ~FileException() override;
 
+    /// The code given at construction.
+    std::int32_t GetCode() const noexcept { return m_code; }
+
 private:
     std::string m_fileName;
     std::string m_where;
-    // Kept for whoever inspects the object; no accessor reads it.
-    [[maybe_unused]] std::int32_t m_code;
+    std::int32_t m_code;
 };
 
 } // namespace Orvane::Exception

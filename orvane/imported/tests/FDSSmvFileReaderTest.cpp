@@ -250,17 +250,6 @@ TEST(FDSSmvFileReader, TwoBoxesGiveTheirUnion)
     EXPECT_EQ(reader.GetExtentTopRight().z, 3.0);
 }
 
-// FileException keeps its code without an accessor; an explicit instantiation may name a
-// private member, which lets the test read it.
-using CodeMember = std::int32_t Orvane::Exception::FileException::*;
-CodeMember FileExceptionCode();
-template <CodeMember member>
-struct CodeAccess
-{
-    friend CodeMember FileExceptionCode() { return member; }
-};
-template struct CodeAccess<&Orvane::Exception::FileException::m_code>;
-
 int OpenCode(const std::string& path)
 {
     try
@@ -270,7 +259,7 @@ int OpenCode(const std::string& path)
     catch (const Orvane::Exception::FileException& e)
     {
         EXPECT_EQ(std::string(e.what()), "FileException, error opening file:  from/in " + path);
-        return e.*FileExceptionCode();
+        return e.GetCode();
     }
     return -1;
 }
