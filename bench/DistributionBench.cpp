@@ -25,8 +25,8 @@ constexpr int kRepetitions = 9;
 
 const char* const kOurs = "BM_GetRandomValue";
 const char* const kBaseline = "BM_BaselineInverseCdf";
-const char* const kBuildSmall = "BM_Build10000Bins";
-const char* const kBuildLarge = "BM_Build100000Bins";
+const char* const kBuildSmall = "BM_Build/10000Bins";
+const char* const kBuildLarge = "BM_Build/100000Bins";
 
 // A skewed source: decaying counts, so most draws land far from the cell n × rank.
 CDistributionHistogram1D::Histogram Source(std::size_t bins)
@@ -82,7 +82,7 @@ void BM_GetRandomValue(benchmark::State& state)
 }
 BENCHMARK(BM_GetRandomValue)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-void Build(benchmark::State& state, std::size_t bins)
+void BM_Build(benchmark::State& state, std::size_t bins)
 {
     const CDistributionHistogram1D::Histogram source = Source(bins);
     for (auto _ : state)
@@ -92,21 +92,11 @@ void Build(benchmark::State& state, std::size_t bins)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(bins));
 }
-
-void BM_Build10000Bins(benchmark::State& state)
-{
-    Build(state, 10000);
-}
-BENCHMARK(BM_Build10000Bins)
+BENCHMARK_CAPTURE(BM_Build, 10000Bins, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
-
-void BM_Build100000Bins(benchmark::State& state)
-{
-    Build(state, 100000);
-}
-BENCHMARK(BM_Build100000Bins)
+BENCHMARK_CAPTURE(BM_Build, 100000Bins, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
