@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "DistributionTestSupport.h"
+
 namespace
 {
 
@@ -46,19 +48,7 @@ double NormalCdf(double x, double m, double s)
     return 0.5 * std::erfc(-(x - m) / (s * std::sqrt(2.0)));
 }
 
-template <class F>
-std::string LogicErrorText(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const std::logic_error& e)
-    {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
+using DistributionTestSupport::LogicErrorText;
 
 TEST(DistributionFunction1D, UniformDensity)
 {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "DistributionTestSupport.h"
+
 namespace
 {
 
@@ -41,19 +43,7 @@ std::vector<double> Contents(const Histogram& h)
     return contents;
 }
 
-template <class F>
-std::string LogicErrorText(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const std::logic_error& e)
-    {
-        return e.what();
-    }
-    return "(nothing thrown)";
-}
+using DistributionTestSupport::LogicErrorText;
 
 TEST(DistributionHistogram1D, PrunesNormalisesAndTabulates)
 {
