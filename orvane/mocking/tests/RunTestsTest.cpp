@@ -124,6 +124,7 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "MockTests.TestMockAnotherTypeInheritsMockable",
         "MockTests.TestAnotherTypeImplementsMockable",
         "MockTests.TestMockingOverloads",
+        "CDistributionKey_Tests.FromKeyString",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
