@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <stdlib.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Orvane::Test
@@ -191,6 +194,40 @@ private:
     std::atomic<int> m_failAt{0};
     std::mutex m_mutex;
     std::vector<std::string> m_lockLog;
+};
+
+/// A temporary folder of one test in memory (/dev/shm) where the machine has it, else below the
+/// system's temporary folder; removed with everything in it when the test ends. The layer's
+/// tests commit thousands of small transactions: on a disk their syncs, not the code under
+/// test, would take the time, and what the tests check (order, content, what a killed process
+/// leaves) does not depend on the syncs reaching a platter.
+class FastTempDir
+{
+public:
+    FastTempDir()
+    {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "orvane-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder from " + pattern);
+        m_path = pattern;
+    }
+    ~FastTempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    FastTempDir(const FastTempDir&) = delete;
+    FastTempDir& operator=(const FastTempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
 };
 
 /// One file object of a file layer, opened by the constructor; `Close` closes it.
