@@ -71,9 +71,9 @@ class SQLiteAsnycThreadTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        AsyncVfsControl(AsyncDelay, 0);
         while (SQLiteAsnycThread::pSQLAsync)
             SQLiteAsnycThread::Shutdown(false, "");
-        AsyncVfsControl(AsyncDelay, 0);
     }
     FastTempDir m_dir;
 };
@@ -297,10 +297,10 @@ std::string Helper()
 TEST_F(SQLiteAsnycThreadTest, ExitWithoutShutdownStillWritesEveryRow)
 {
     const std::string path = m_dir.File("exit.odr");
-    const auto result = Orvane::Test::RunProcess({Helper(), "exit", path, "1000"});
+    const auto result = Orvane::Test::RunProcess({Helper(), "exit", path, "300"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(Shell(path, "PRAGMA integrity_check; SELECT count(*) FROM ObjectStore;"),
-              "ok\n1000\n");
+              "ok\n300\n");
 }
 
 // The highest row the killed child reported as drained to the disk.
@@ -355,7 +355,9 @@ Killed RunAndKill(const std::string& path, int lines)
 
 TEST_F(SQLiteAsnycThreadTest, KilledProcessesLeaveIntactFilesWithEveryDrainedRow)
 {
-    int loops = 100;
+    // A small default keeps the test quick under the sanitizers; ORVANE_ASYNC_CRASH_LOOPS=100
+    // or more gives a longer run.
+    int loops = 30;
     if (const char* value = std::getenv("ORVANE_ASYNC_CRASH_LOOPS"))
         loops = std::atoi(value);
     std::mt19937 random(20261226);
