@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "tests/support/TempDir.h"
 
 namespace Orvane::Test
 {
@@ -195,6 +198,16 @@ private:
     std::mutex m_mutex;
     std::vector<std::string> m_lockLog;
 };
+
+/// Runs SQL (or a dot command) through Debian's sqlite3 shell, the independent reader of the
+/// files; returns what it printed.
+inline std::string Shell(const std::string& file, const std::string& sql)
+{
+    const std::string out = file + ".shell";
+    const std::string line = "sqlite3 '" + file + "' \"" + sql + "\" > '" + out + "' 2>&1";
+    EXPECT_EQ(std::system(line.c_str()), 0) << line << "\n" << ReadFile(out);
+    return ReadFile(out);
+}
 
 /// A temporary folder of one test in memory (/dev/shm) where the machine has it, else below the
 /// system's temporary folder; removed with everything in it when the test ends. The layer's

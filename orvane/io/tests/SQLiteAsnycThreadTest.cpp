@@ -37,8 +37,8 @@ namespace
 
 using Orvane::Serialization::SQLiteIndexedArchive;
 using Orvane::Test::FastTempDir;
-using Orvane::Test::ReadFile;
 using Orvane::Test::RecordingVfs;
+using Orvane::Test::Shell;
 using Orvane::Test::SqliteApi;
 using Orvane::Utility::Notification::CNotificationChannelManager;
 using Orvane::Utility::Notification::CNotificationChannelMessageProgress;
@@ -49,15 +49,6 @@ void Execute(sqlite::connection& con, const std::string& sql)
 {
     sqlite::execute command(con, sql);
     command.step();
-}
-
-// Runs SQL (or a dot command) through Debian's sqlite3 shell; returns what it printed.
-std::string Shell(const std::string& file, const std::string& sql)
-{
-    const std::string out = file + ".shell";
-    const std::string line = "sqlite3 '" + file + "' \"" + sql + "\" > '" + out + "' 2>&1";
-    EXPECT_EQ(std::system(line.c_str()), 0) << line << "\n" << ReadFile(out);
-    return ReadFile(out);
 }
 
 bool Registered()
