@@ -248,7 +248,9 @@ class VfsFile
 {
 public:
     VfsFile(sqlite3_vfs* vfs, const char* name, int flags, int* outFlags = nullptr)
-        : m_memory(new std::max_align_t[RoundUp(vfs->szOsFile) / sizeof(std::max_align_t)]())
+        : m_memory(new std::max_align_t[(static_cast<std::size_t>(vfs->szOsFile) +
+                                         sizeof(std::max_align_t) - 1) /
+                                        sizeof(std::max_align_t)]())
     {
         m_rc = vfs->xOpen(vfs, name, File(), flags, outFlags);
     }
