@@ -39,7 +39,12 @@ public:
 
     /// A new archive at the path, replacing a regular file or symlink there (anything else at
     /// the path, such as a folder, is a failure). `asynchronous` opens the file through the
-    /// "sqlite3async" file layer, which must have been started. An empty pointer on any failure.
+    /// "sqlite3async" file layer, which `SQLiteAsnycThread::Run` must have started (otherwise
+    /// the open fails): the archive's writes are then queued and carried out by the layer's
+    /// writer thread, and its own finds see them at once. Such writes reach the disk when the
+    /// writer gets to them; `SQLiteAsnycThread::Shutdown` waits for all of them. Writes still
+    /// queued when the process is killed are lost, in commit order, and the file stays a valid
+    /// archive. An empty pointer on any failure.
     static boost::shared_ptr<SQLiteIndexedArchive> Create(const std::string& path,
                                                           bool asynchronous);
     /// An existing archive, read-only, with its header values. An empty pointer on any failure:

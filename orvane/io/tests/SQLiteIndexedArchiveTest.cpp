@@ -1,7 +1,9 @@
 // Tests of SQLiteIndexedArchive against files read and written by the sqlite3 shell and Python.
 #include "orvane/io/SQLiteIndexedArchive.h"
 
+#include "orvane/io/AsyncVfs.h"
 #include "orvane/io/BinaryBuffer.h"
+#include "orvane/io/SQLiteAsnycThread.h"
 #include "orvane/io/SQLiteException.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AsyncVfsTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -376,6 +379,81 @@ TEST(SQLiteIndexedArchive, OpenRefusesWhatIsNoArchive)
     EXPECT_FALSE(SQLiteIndexedArchive::Open(dir.File("missing.odr")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.odr")));
     EXPECT_FALSE(SQLiteIndexedArchive::Open(dir.Path()));
+}
+
+// The asynchronous archive: its writer thread is started by the test and stopped after it.
+class AsynchronousArchive : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        AsyncVfsControl(AsyncDelay, 0);
+        while (SQLiteAsnycThread::pSQLAsync)
+            SQLiteAsnycThread::Shutdown(false, "");
+    }
+    Orvane::Test::FastTempDir m_dir;
+};
+
+TEST_F(AsynchronousArchive, CreateNeedsTheWriterThread)
+{
+    EXPECT_FALSE(SQLiteIndexedArchive::Create(m_dir.File("a.odr"), true));
+    SQLiteAsnycThread::Run();
+    const auto archive = SQLiteIndexedArchive::Create(m_dir.File("a.odr"), true);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(archive->GetIntegralDataModelID(), 1);
+}
+
+TEST_F(AsynchronousArchive, FindSeesObjectsStillQueued)
+{
+    SQLiteAsnycThread::Run();
+    const auto archive = SQLiteIndexedArchive::Create(m_dir.File("a.odr"), true);
+    ASSERT_TRUE(archive);
+    // A slow writer: the objects below are found while their writes wait in the queue.
+    ASSERT_EQ(AsyncVfsControl(AsyncDelay, 20), 0);
+    for (int i = 0; i < 5; ++i)
+    {
+        BinaryBuffer buffer = Holding(Repetitive(300 + static_cast<std::size_t>(i)));
+        archive->Insert("o" + std::to_string(i), buffer, true, kStore);
+    }
+    BinaryBuffer replaced = Holding(Bytes{1, 2, 3});
+    archive->Insert("o2", replaced, false, kStore);
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        BinaryBuffer found;
+        ASSERT_TRUE(archive->Find("o" + std::to_string(i), found, kStore));
+        const Bytes expected =
+            i == 2 ? Bytes{1, 2, 3} : Repetitive(300 + static_cast<std::size_t>(i));
+        EXPECT_EQ(Contents(found), expected);
+    }
+    ASSERT_EQ(AsyncVfsControl(AsyncDelay, 0), 0);
+    archive->Vacuum();
+    BinaryBuffer found;
+    EXPECT_TRUE(archive->Find("o4", found, kStore));
+}
+
+TEST_F(AsynchronousArchive, ThousandInsertsAreOnDiskAfterShutdown)
+{
+    const std::string path = m_dir.File("many.odr");
+    SQLiteAsnycThread::Run();
+    {
+        const auto archive = SQLiteIndexedArchive::Create(path, true);
+        ASSERT_TRUE(archive);
+        for (int i = 0; i < 1000; ++i)
+        {
+            BinaryBuffer buffer = Holding(Repetitive(64));
+            archive->Insert("object " + std::to_string(i), buffer, false, kStore);
+        }
+    }
+    ASSERT_TRUE(SQLiteAsnycThread::Shutdown(false, ""));
+    EXPECT_EQ(Shell(path, "PRAGMA integrity_check; SELECT count(*), sum(length(obj)) FROM "
+                          "ObjectStore;"),
+              "ok\n1000|64000\n");
+    const auto reopened = SQLiteIndexedArchive::Open(path);
+    ASSERT_TRUE(reopened);
+    BinaryBuffer buffer;
+    ASSERT_TRUE(reopened->Find("object 999", buffer, kStore));
+    EXPECT_EQ(Contents(buffer), Repetitive(64));
 }
 
 } // namespace
