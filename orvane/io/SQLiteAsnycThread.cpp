@@ -1,6 +1,4 @@
 // SQLiteAsnycThread: the process-wide start and stop of the "sqlite3async" layer's writer thread.
-// The timed join needs only the steady clock: take it from the headers, not from another library.
-#define BOOST_CHRONO_HEADER_ONLY
 #include "orvane/io/SQLiteAsnycThread.h"
 
 #include "orvane/core/NotificationChannelErrorLevels.h"
