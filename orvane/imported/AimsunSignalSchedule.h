@@ -2,6 +2,7 @@
 #pragma once
 
 #include "orvane/Export.h"
+#include "orvane/imported/AimsunSignal.h"
 
 #include <string>
 #include <vector>
@@ -12,11 +13,12 @@
 class ORVANE_API CAimsunSignalSchedule
 {
 public:
-    static constexpr unsigned int c_red = 0;
-    static constexpr unsigned int c_green = 1;
-    static constexpr unsigned int c_yellow = 2;
-    static constexpr unsigned int c_flashing = 3;
-    static constexpr unsigned int c_uncontrolled = 4;
+    // The same states as a signal's.
+    static constexpr unsigned int c_red = CAimsunSignal::c_red;
+    static constexpr unsigned int c_green = CAimsunSignal::c_green;
+    static constexpr unsigned int c_yellow = CAimsunSignal::c_yellow;
+    static constexpr unsigned int c_flashing = CAimsunSignal::c_flashing;
+    static constexpr unsigned int c_uncontrolled = CAimsunSignal::c_uncontrolled;
 
     /// One state change: the state and the simulation time (seconds) it took effect.
     /// Thread-compatible.

@@ -53,39 +53,24 @@ CAimsunVehicleArticulation::CAimsunVehicleArticulation(const CAimsunVehicleArtic
     default;
 
 CAimsunVehicleArticulation::CAimsunVehicleArticulation(CAimsunVehicleArticulation&& other) noexcept
-    : m_width(other.m_width), m_height(other.m_height), m_length(other.m_length),
-      m_prevFront(other.m_prevFront), m_prevBack(other.m_prevBack), m_curFront(other.m_curFront),
-      m_curBack(other.m_curBack), m_2DTransform(other.m_2DTransform), m_shape2D(other.m_shape2D),
-      m_3DTransform(other.m_3DTransform), m_boundingBoxMin(other.m_boundingBoxMin),
-      m_boundingBoxMax(other.m_boundingBoxMax), m_shape3D(std::move(other.m_shape3D)),
-      m_userId(other.m_userId)
+    : CAimsunVehicleArticulation()
 {
-    other.m_shape3D.clear();
+    *this = std::move(other);
 }
 
 CAimsunVehicleArticulation&
 CAimsunVehicleArticulation::operator=(const CAimsunVehicleArticulation& other) = default;
 
+// Only the shape text owns memory: it is moved, and the source is left without one.
 CAimsunVehicleArticulation&
 CAimsunVehicleArticulation::operator=(CAimsunVehicleArticulation&& other) noexcept
 {
     if (this == &other)
         return *this;
-    m_width = other.m_width;
-    m_height = other.m_height;
-    m_length = other.m_length;
-    m_prevFront = other.m_prevFront;
-    m_prevBack = other.m_prevBack;
-    m_curFront = other.m_curFront;
-    m_curBack = other.m_curBack;
-    m_2DTransform = other.m_2DTransform;
-    m_shape2D = other.m_shape2D;
-    m_3DTransform = other.m_3DTransform;
-    m_boundingBoxMin = other.m_boundingBoxMin;
-    m_boundingBoxMax = other.m_boundingBoxMax;
-    m_shape3D = std::move(other.m_shape3D);
+    std::string shape3D = std::move(other.m_shape3D);
     other.m_shape3D.clear();
-    m_userId = other.m_userId;
+    *this = static_cast<const CAimsunVehicleArticulation&>(other);
+    m_shape3D = std::move(shape3D);
     return *this;
 }
 

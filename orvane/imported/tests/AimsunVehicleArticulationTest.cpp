@@ -51,6 +51,16 @@ CAimsunVehicleArticulation AlongX()
     return CAimsunVehicleArticulation(2.0, 1.5, 10.0, 0.0, 0.0, 6.0, 0.0, 0.0);
 }
 
+/// AlongX given a second position and updated at proportion t.
+CAimsunVehicleArticulation AlongXMovedTo(double x1, double y1, double z1, double x2, double y2,
+                                         double z2, double t)
+{
+    CAimsunVehicleArticulation part = AlongX();
+    part.SetPosition(x1, y1, z1, x2, y2, z2);
+    part.UpdateTransforms(t);
+    return part;
+}
+
 struct Placement
 {
     const char* name;
@@ -83,26 +93,14 @@ TEST(AimsunVehicleArticulation, Placements)
          {},
          std::make_pair(VECTOR3{-1.0, 6.0, 0.0}, VECTOR3{1.0, 10.0, 1.5})},
         {"moved forward, half way",
-         []
-         {
-             CAimsunVehicleArticulation part = AlongX();
-             part.SetPosition(14.0, 0.0, 0.0, 10.0, 0.0, 0.0);
-             part.UpdateTransforms(0.5);
-             return part;
-         },
+         [] { return AlongXMovedTo(14.0, 0.0, 0.0, 10.0, 0.0, 0.0, 0.5); },
          4.0,
          0.0,
          {{{0.0, 0.0, -0.5}, {10.0, 0.0, 0.0}}, {{0.5, 0.0, -0.5}, {12.0, 0.0, 0.0}}},
          {},
          std::make_pair(VECTOR3{8.0, -1.0, 0.0}, VECTOR3{12.0, 1.0, 1.5})},
         {"quarter turn, half way",
-         []
-         {
-             CAimsunVehicleArticulation part = AlongX();
-             part.SetPosition(8.0, 2.0, 0.0, 8.0, -2.0, 0.0);
-             part.UpdateTransforms(0.5);
-             return part;
-         },
+         [] { return AlongXMovedTo(8.0, 2.0, 0.0, 8.0, -2.0, 0.0, 0.5); },
          4.0,
          c_pi / 4.0,
          {{{0.5, 0.0, -0.5}, {8.0 + r2, r2, 0.0}}, {{0.0, 0.0, -0.5}, {8.0, 0.0, 0.0}}},
@@ -124,13 +122,7 @@ TEST(AimsunVehicleArticulation, Placements)
          {},
          std::nullopt},
         {"proportion beyond 1 is not clamped",
-         []
-         {
-             CAimsunVehicleArticulation part = AlongX();
-             part.SetPosition(12.0, 0.0, 0.0, 8.0, 0.0, 0.0);
-             part.UpdateTransforms(2.0);
-             return part;
-         },
+         [] { return AlongXMovedTo(12.0, 0.0, 0.0, 8.0, 0.0, 0.0, 2.0); },
          4.0,
          0.0,
          {{{0.0, 0.0, -0.5}, {12.0, 0.0, 0.0}}},
@@ -250,14 +242,7 @@ TEST(AimsunVehicleArticulation, DegeneratePartsGiveNoNaN)
          c_pi / 2.0},
         {"heading pi",
          [] { return CAimsunVehicleArticulation(2.0, 1.5, 0.0, 0.0, 0.0, 4.0, 0.0, 0.0); }, c_pi},
-        {"half way from 0 to pi",
-         []
-         {
-             CAimsunVehicleArticulation part = AlongX();
-             part.SetPosition(6.0, 0.0, 0.0, 10.0, 0.0, 0.0);
-             part.UpdateTransforms(0.5);
-             return part;
-         },
+        {"half way from 0 to pi", [] { return AlongXMovedTo(6.0, 0.0, 0.0, 10.0, 0.0, 0.0, 0.5); },
          c_pi / 2.0},
         {"same heading blended",
          []
