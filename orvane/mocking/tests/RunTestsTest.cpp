@@ -118,6 +118,10 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "Histogram1D._1_Based_Indexing_UsedForHistogramBins",
         "Histogram1D.IntegralOfHistogramIgnoresContentOfZeroIndexBin",
         "Histogram1D.SerializationToXML",
+        "GetNodeText.NonEmptyNode",
+        "GetNodeText.EmptyNode",
+        "GetNodeText.SubElementsButNoText",
+        "GetNodeText.NullPtr",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
