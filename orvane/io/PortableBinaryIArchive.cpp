@@ -3,6 +3,7 @@
 #include "orvane/io/PortableBinaryIArchive.h"
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/endian/conversion.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
 // The archive's out-of-line template members live in the library's implementation files; an
@@ -34,6 +35,14 @@ namespace
 constexpr std::size_t c_chunk = 64 * 1024;
 // The serialization library's class names, with their terminating zero.
 constexpr std::size_t c_maxName = BOOST_SERIALIZATION_MAX_KEY_SIZE - 1;
+
+// The get area of a stream buffer, whose accessors are protected.
+struct GetArea : std::streambuf
+{
+    static const char* Next(std::streambuf& buffer) { return (buffer.*(&GetArea::gptr))(); }
+    static const char* End(std::streambuf& buffer) { return (buffer.*(&GetArea::egptr))(); }
+    static void Skip(std::streambuf& buffer, int count) { (buffer.*(&GetArea::gbump))(count); }
+};
 
 } // namespace
 
@@ -214,6 +223,35 @@ long long PortableBinaryIArchive::LoadInteger(Kind kind, char maxSize)
 void PortableBinaryIArchive::load_impl(long long& value, char maxSize)
 {
     value = 0;
+    // Most integers lie whole in the buffer's current get area: decode them there in one go.
+    const char* next = GetArea::Next(m_sb);
+    const char* end = GetArea::End(m_sb);
+    if (next && end - next >= 9)
+    {
+        const auto c = static_cast<signed char>(*next);
+        if (c == 0)
+        {
+            GetArea::Skip(m_sb, 1);
+            return;
+        }
+        const int n = c < 0 ? -c : c;
+        if (c != -128 && n <= maxSize && n <= 8)
+        {
+            std::uint64_t word = 0;
+            std::memcpy(&word, next + 1, sizeof word);
+            word = boost::endian::little_to_native(word);
+            std::uint64_t magnitude = 0;
+            if (m_flags & c_bigEndianFlag)
+                magnitude = boost::endian::endian_reverse(word) >> (8 * (8 - n));
+            else
+                magnitude = n == 8 ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+            if (c < 0)
+                magnitude = ~magnitude + 1;
+            GetArea::Skip(m_sb, 1 + n);
+            value = static_cast<long long>(magnitude);
+            return;
+        }
+    }
     const int count = m_sb.sbumpc();
     if (count == std::char_traits<char>::eof())
         ThrowShortRead();
@@ -227,27 +265,12 @@ void PortableBinaryIArchive::load_impl(long long& value, char maxSize)
     if (n > maxSize || n > 8)
         boost::serialization::throw_exception(PortableBinaryIArchiveException(
             PortableBinaryIArchiveException::incompatible_integer_size));
+    unsigned char bytes[8];
+    load_binary(bytes, static_cast<std::size_t>(n));
     std::uint64_t magnitude = 0;
-    if (m_flags & c_bigEndianFlag)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const int byte = m_sb.sbumpc();
-            if (byte == std::char_traits<char>::eof())
-                ThrowShortRead();
-            magnitude = (magnitude << 8) | static_cast<unsigned char>(byte);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const int byte = m_sb.sbumpc();
-            if (byte == std::char_traits<char>::eof())
-                ThrowShortRead();
-            magnitude |= static_cast<std::uint64_t>(static_cast<unsigned char>(byte)) << (8 * i);
-        }
-    }
+    const bool mostSignificantFirst = (m_flags & c_bigEndianFlag) != 0;
+    for (int i = 0; i < n; ++i)
+        magnitude = (magnitude << 8) | bytes[mostSignificantFirst ? i : n - 1 - i];
     if (c < 0)
         magnitude = ~magnitude + 1;
     value = static_cast<long long>(magnitude);

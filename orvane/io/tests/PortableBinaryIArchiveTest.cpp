@@ -166,74 +166,79 @@ TEST(PortableBinaryIArchiveTest, PortableIntegersByTheirFixtureBytes)
          Target::ULongLong, -1, false},
         {"short minus 2", 0, Bytes({0xFF, 0x02}), Target::Short, -2, false},
     };
+    // Each case once at the end of the input and once with more bytes behind it, which the
+    // archive decodes straight from the buffer.
+    const std::string padding(16, 'z');
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::istringstream in(OwnHeader(c.flagsByte) + c.body);
-        PortableBinaryIArchive ar(in);
-        EXPECT_EQ(ar.GetFlags(), static_cast<std::uint32_t>(c.flagsByte) << 8);
-        long long got = 0;
-        const auto load = [&]
+        for (const bool padded : {false, true})
         {
-            switch (c.target)
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(padded ? "padded" : "at the end");
+            std::istringstream in(OwnHeader(c.flagsByte) + c.body + (padded ? padding : ""));
+            PortableBinaryIArchive ar(in);
+            EXPECT_EQ(ar.GetFlags(), static_cast<std::uint32_t>(c.flagsByte) << 8);
+            long long got = 0;
+            const auto load = [&]
             {
-            case Target::Short:
+                switch (c.target)
+                {
+                case Target::Short:
+                {
+                    short v = 0;
+                    ar >> v;
+                    got = v;
+                    break;
+                }
+                case Target::Int:
+                {
+                    int v = 0;
+                    ar >> v;
+                    got = v;
+                    break;
+                }
+                case Target::UInt:
+                {
+                    unsigned int v = 0;
+                    ar >> v;
+                    got = v;
+                    break;
+                }
+                case Target::LongLong:
+                {
+                    long long v = 0;
+                    ar >> v;
+                    got = v;
+                    break;
+                }
+                case Target::ULongLong:
+                {
+                    unsigned long long v = 0;
+                    ar >> v;
+                    got = static_cast<long long>(v);
+                    break;
+                }
+                }
+            };
+            if (c.tooWide)
             {
-                short v = 0;
-                ar >> v;
-                got = v;
-                break;
+                try
+                {
+                    load();
+                    ADD_FAILURE() << "no exception";
+                }
+                catch (const PortableBinaryIArchiveException& e)
+                {
+                    EXPECT_STREQ(e.what(), "integer cannot be represented");
+                    EXPECT_EQ(e.code(), PortableBinaryIArchiveException::incompatible_integer_size);
+                }
             }
-            case Target::Int:
-            {
-                int v = 0;
-                ar >> v;
-                got = v;
-                break;
-            }
-            case Target::UInt:
-            {
-                unsigned int v = 0;
-                ar >> v;
-                got = v;
-                break;
-            }
-            case Target::LongLong:
-            {
-                long long v = 0;
-                ar >> v;
-                got = v;
-                break;
-            }
-            case Target::ULongLong:
-            {
-                unsigned long long v = 0;
-                ar >> v;
-                got = static_cast<long long>(v);
-                break;
-            }
-            }
-        };
-        if (c.tooWide)
-        {
-            try
+            else
             {
                 load();
-                ADD_FAILURE() << "no exception";
-            }
-            catch (const PortableBinaryIArchiveException& e)
-            {
-                EXPECT_STREQ(e.what(), "integer cannot be represented");
-                EXPECT_EQ(e.code(), PortableBinaryIArchiveException::incompatible_integer_size);
+                EXPECT_EQ(got, c.expected);
+                EXPECT_EQ(in.rdbuf()->in_avail(), padded ? 16 : 0) << "bytes left over";
             }
         }
-        else
-        {
-            load();
-            EXPECT_EQ(got, c.expected);
-            EXPECT_EQ(in.rdbuf()->sgetc(), std::char_traits<char>::eof()) << "bytes left over";
-        }
-    }
 }
 
 TEST(PortableBinaryIArchiveTest, CountByteWithoutMagnitudeOrShortOfBytesIsAReadFailure)
