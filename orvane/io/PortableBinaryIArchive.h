@@ -30,12 +30,13 @@ public:
 };
 
 /// An error of reading the portable layout. `what` is "integer cannot be represented" for an
-/// integer stored with more bytes than its target holds, "Unknown exception" for any other code.
+/// integer stored with more bytes than its target holds, "Unknown exception" for any other code
+/// (the enumeration holds any int).
 /// Thread-compatible.
 class ORVANE_API PortableBinaryIArchiveException : public PortableBinaryArchiveException
 {
 public:
-    enum _exception_code
+    enum _exception_code : int
     {
         incompatible_integer_size = 0,
     };
