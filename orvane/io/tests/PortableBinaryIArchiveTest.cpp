@@ -13,6 +13,19 @@
 #include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVANE_TEST_LEAKS_IGNORED __lsan::ScopedDisabler ignoreLeaks
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define ORVANE_TEST_LEAKS_IGNORED __lsan::ScopedDisabler ignoreLeaks
+#endif
+#endif
+#ifndef ORVANE_TEST_LEAKS_IGNORED
+#define ORVANE_TEST_LEAKS_IGNORED (void)0
+#endif
+
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -601,6 +614,9 @@ TEST(PortableBinaryIArchiveTest, EveryTruncationIsAReadFailure)
         {"portable, most significant first", PortableDrawing(true), 0, whole},
         {"native", NativeDrawing(), 1, LoadNativeDrawing},
     };
+    // The serialization library's pointer loader leaves the objects it had made when the stream
+    // ends inside the graph (its own binary_iarchive does the same); they are not this archive's.
+    ORVANE_TEST_LEAKS_IGNORED;
     for (const Stream& s : streams)
     {
         SCOPED_TRACE(s.name);
