@@ -125,6 +125,10 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
         "MockTests.TestAnotherTypeImplementsMockable",
         "MockTests.TestMockingOverloads",
         "CDistributionKey_Tests.FromKeyString",
+        "GetNodeText.NonEmptyNode",
+        "GetNodeText.EmptyNode",
+        "GetNodeText.SubElementsButNoText",
+        "GetNodeText.NullPtr",
     };
     const char* typeNames[] = {"char",           "unsigned char", "signed char",        "short",
                                "unsigned short", "int",           "unsigned int",       "long",
