@@ -22,6 +22,8 @@ pkg_check_modules(ORVANE_FREEXL REQUIRED IMPORTED_TARGET freexl)
 # Symbols, files and lines of code addresses from the DWARF data of loaded modules.
 pkg_check_modules(ORVANE_DW REQUIRED IMPORTED_TARGET libdw)
 pkg_check_modules(ORVANE_ELF REQUIRED IMPORTED_TARGET libelf)
+# The screen's DPI when a display is present.
+pkg_check_modules(ORVANE_X11 REQUIRED IMPORTED_TARGET x11)
 
 # Loki ships neither a CMake package nor a pkg-config file.
 find_path(LOKI_INCLUDE_DIR loki/Singleton.h REQUIRED)
