@@ -10,9 +10,10 @@
 # through the ORVANE_HELPER_DIR definition.
 
 # The layers, lowest first; subsystems of one layer do not use each other, and none uses a higher
-# layer. The layering check of tests/library reads the same list.
+# layer. The layering check of tests/library reads the same list. Environment maps stand on the
+# imported readers and their cell storage, so they are a layer of their own above them.
 set(ORVANE_LAYERS
-    "platform,host" "core" "logic,entity_filters,math,io" "imported,environment_maps"
+    "platform,host" "core" "logic,entity_filters,math,io" "imported" "environment_maps"
     "diagnostics,com" "mocking")
 set(ORVANE_SUBSYSTEMS "")
 set(_level 0)
