@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -49,16 +50,20 @@ std::string FloatText(float value)
     if (std::isinf(value))
         return value < 0 ? "-infinity" : "infinity";
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", 9, static_cast<double>(value));
-    return buffer;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::general, 9);
+    return std::string(buffer, result.ptr);
 }
 
-std::string PoundText(const char* format, double value)
+// The pound byte and the value with a fixed number of decimals, as "%.*f" writes it in the C
+// locale (to_chars: printf is most of a cell's cost otherwise).
+std::string PoundText(double value, int decimals)
 {
     char buffer[400];
     buffer[0] = '\xA3';
-    std::snprintf(buffer + 1, sizeof buffer - 1, format, value);
-    return buffer;
+    const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
 }
 
 std::string VALUEText(const std::string& text)
@@ -177,8 +182,7 @@ void COrvnFileWriterLibXLDirect::WriteNumber(double value, CCellFormat* format,
     int column = 0;
     if (!TargetCell(row, column))
         return;
-    m_currentSheet->writeNum(row, column, value, nullptr);
-    m_currentSheet->setCellFormat(row, column, format);
+    m_currentSheet->writeNum(row, column, value, format);
     FinishCell(column, measured, false, false);
 }
 
@@ -206,8 +210,7 @@ void COrvnFileWriterLibXLDirect::Write(const std::string& text, bool /*raw*/)
     int column = 0;
     if (!TargetCell(row, column))
         return;
-    m_currentSheet->writeStr(row, column, text.c_str(), nullptr);
-    m_currentSheet->setCellFormat(row, column, m_generalFormat);
+    m_currentSheet->writeStr(row, column, text.c_str(), m_generalFormat);
     FinishCell(column, text, false, false);
 }
 
@@ -228,7 +231,7 @@ void COrvnFileWriterLibXLDirect::Write(int value)
 
 void COrvnFileWriterLibXLDirect::Write(double value)
 {
-    WriteNumber(value, m_twoDecimalsFormat, PoundText("%.4f", value));
+    WriteNumber(value, m_twoDecimalsFormat, PoundText(value, 4));
 }
 
 void COrvnFileWriterLibXLDirect::Write(float value)
@@ -290,7 +293,7 @@ void COrvnFileWriterLibXLDirect::WriteFormatted(const COleCurrency& value, FontS
 {
     const double amount = static_cast<double>(value.m_cur) / 10000.0;
     WriteNumberFormatted(amount, style, textColour, fillColour, borders, numberFormat,
-                         PoundText("%.2f", amount));
+                         PoundText(amount, 2));
 }
 
 void COrvnFileWriterLibXLDirect::WriteFormatted(const COleDateTime& value, FontStyles style,
@@ -355,7 +358,7 @@ void COrvnFileWriterLibXLDirect::WriteFormatted(double value, FontStyles style,
                                                 std::uint32_t borders, std::int32_t numberFormat)
 {
     WriteNumberFormatted(value, style, textColour, fillColour, borders, numberFormat,
-                         PoundText("%.4f", value));
+                         PoundText(value, 4));
 }
 
 void COrvnFileWriterLibXLDirect::WriteFormatted(float value, FontStyles style,
