@@ -2,21 +2,13 @@
 #include "orvane/io/LibXLReader.h"
 
 #include "orvane/core/StandardException.h"
+#include "orvane/io/internal/WorkbookFileName.h"
 
 #include <exception>
 #include <strings.h>
 
 namespace
 {
-
-std::string Extension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return path.substr(dot);
-}
 
 [[noreturn]] void RaiseStandard(const std::string& message)
 {
@@ -75,9 +67,7 @@ CLibXLReader::ReaderStatus CLibXLReader::OpenXLS(const std::string& path)
         return eWorkbookAlreadyOpen;
     try
     {
-        const std::string extension = Extension(path);
-        const bool xml = ::strcasecmp(extension.c_str(), ".xlsx") == 0 ||
-                         ::strcasecmp(extension.c_str(), ".xlsm") == 0;
+        const bool xml = Orvane::Utility::FileWriters::WorkbookFileName::IsXmlWorkbookName(path);
         Orvane::Platform::CWorkbook* book =
             xml ? Orvane::Platform::xlCreateXMLBookA() : Orvane::Platform::xlCreateBookA();
         if (book == nullptr)

@@ -1,6 +1,7 @@
 // COrvnFormattedFileWriterLibXLBase: workbook choice, the format registry and custom formats.
 #include "orvane/io/OrvnFormattedFileWriterLibXLBase.h"
 
+#include "orvane/io/internal/WorkbookFileName.h"
 #include "orvane/platform/TextMetrics.h"
 
 #include <strings.h>
@@ -15,16 +16,6 @@ namespace
 {
 
 constexpr std::uint64_t kNotFound = ~std::uint64_t{0};
-
-// The extension of the last path element, dot included, or "".
-std::string Extension(const std::string& fileName)
-{
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return fileName.substr(dot);
-}
 
 bool Matches(const LibXLCellFormatInfo& entry, std::uint32_t style, std::uint32_t textColour,
              std::uint32_t fillColour, std::uint32_t borders, std::int32_t numberFormat)
@@ -50,9 +41,7 @@ const std::uint32_t COrvnFormattedFileWriterLibXLBase::c_xlsColumnLimit = 256;
 COrvnFormattedFileWriterLibXLBase::COrvnFormattedFileWriterLibXLBase(const std::string& fileName)
     : COrvnFormattedFileWriterBase(fileName)
 {
-    const std::string extension = Extension(fileName);
-    if (::strcasecmp(extension.c_str(), ".xlsx") == 0 ||
-        ::strcasecmp(extension.c_str(), ".xlsm") == 0)
+    if (WorkbookFileName::IsXmlWorkbookName(fileName))
     {
         m_book = Orvane::Platform::xlCreateXMLBookA();
         m_xmlFormat = 1;
