@@ -131,25 +131,13 @@ int main(int argc, char** argv)
     Orvane::Bench::MedianReporter reporter;
     if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
         return 1;
-    const struct
-    {
-        const char* ours;
-        const char* baseline;
-        const char* label;
-    } pairs[] = {
-        {"BM_Histogram1DFillFixed", "BM_BoostHistogramFillRegular",
-         "Histogram1D::Fill / boost::histogram fill, fixed binning"},
-        {"BM_Histogram1DFillVariable", "BM_BoostHistogramFillVariable",
-         "Histogram1D::Fill / boost::histogram fill, variable binning"},
-    };
-    for (const auto& pair : pairs)
-    {
-        const double mine = reporter.Median(pair.ours);
-        const double theirs = reporter.Median(pair.baseline);
-        if (mine > 0.0 && theirs > 0.0)
-            std::printf("ratio %s (medians of %d): %.2f (target <= 1.5)\n", pair.label,
-                        kRepetitions, mine / theirs);
-    }
+    Orvane::Bench::PrintMedianRatios(
+        reporter,
+        {{"BM_Histogram1DFillFixed", "BM_BoostHistogramFillRegular",
+          "Histogram1D::Fill / boost::histogram fill, fixed binning", 1.5},
+         {"BM_Histogram1DFillVariable", "BM_BoostHistogramFillVariable",
+          "Histogram1D::Fill / boost::histogram fill, variable binning", 1.5}},
+        kRepetitions);
     benchmark::Shutdown();
     return 0;
 }

@@ -81,24 +81,11 @@ int main(int argc, char** argv)
     Orvane::Bench::MedianReporter reporter;
     if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
         return 1;
-    const struct
-    {
-        const char* ours;
-        const char* baseline;
-        const char* label;
-        double target;
-    } ratios[] = {
-        {"BM_InheritedMockable", "BM_InheritedPlain", "inheriting form / plain call", 2.0},
-        {"BM_ImplementedMockable", "BM_ImplementedPlain", "implementing form / plain call", 1.3},
-    };
-    for (const auto& ratio : ratios)
-    {
-        const double ours = reporter.Median(ratio.ours);
-        const double baseline = reporter.Median(ratio.baseline);
-        if (ours > 0.0 && baseline > 0.0)
-            std::printf("ratio %s (medians of %d): %.2f (target <= %.1f)\n", ratio.label,
-                        kRepetitions, ours / baseline, ratio.target);
-    }
+    Orvane::Bench::PrintMedianRatios(
+        reporter,
+        {{"BM_InheritedMockable", "BM_InheritedPlain", "inheriting form / plain call", 2.0},
+         {"BM_ImplementedMockable", "BM_ImplementedPlain", "implementing form / plain call", 1.3}},
+        kRepetitions);
     benchmark::Shutdown();
     return 0;
 }

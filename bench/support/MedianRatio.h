@@ -60,6 +60,30 @@ inline bool RunInterleaved(int argc, char** argv, MedianReporter& reporter)
     return true;
 }
 
+/// One ratio of medians to print: `ours` over `baseline`, against an upper `target`.
+struct MedianRatioSpec
+{
+    const char* ours;
+    const char* baseline;
+    const char* label;
+    double target;
+};
+
+/// Prints each ratio whose two medians were measured, as
+/// "ratio <label> (medians of <repetitions>): <ratio> (target <= <target>)".
+inline void PrintMedianRatios(const MedianReporter& reporter,
+                              const std::vector<MedianRatioSpec>& ratios, int repetitions)
+{
+    for (const MedianRatioSpec& ratio : ratios)
+    {
+        const double mine = reporter.Median(ratio.ours);
+        const double theirs = reporter.Median(ratio.baseline);
+        if (mine > 0.0 && theirs > 0.0)
+            std::printf("ratio %s (medians of %d): %.2f (target <= %.1f)\n", ratio.label,
+                        repetitions, mine / theirs, ratio.target);
+    }
+}
+
 /// The program's main: runs the benchmarks interleaved, then prints `label` and the ratio of the
 /// medians of `ours` and `baseline` against `target`.
 inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const char* baseline,

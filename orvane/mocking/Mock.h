@@ -76,7 +76,7 @@ CastMocker(const boost::shared_ptr<void>& callable)
 /// replacement and returns its result; otherwise the method's own body runs. A plain object pays
 /// one virtual call; the key is built only for a mock.
 #define ORVANE_MOCKABLE_INHERITED(methodName, PmfType, arguments)                                  \
-    if (this->IsMocked())                                                                          \
+    if (__builtin_expect(this->IsMocked(), false))                                                 \
     {                                                                                              \
         if (const auto orvaneMockCall = ::Orvane::Test::CastMocker<PmfType>(                       \
                 this->FindMocker(::Orvane::Test::MockBase::Key<PmfType>(methodName))))             \
@@ -86,7 +86,7 @@ CastMocker(const boost::shared_ptr<void>& callable)
 /// The same for a class of the implementing form: tests the class's own `m_isMocked` flag, then
 /// asks its own `FindMocker`. A plain object pays one flag test.
 #define ORVANE_MOCKABLE_IMPLEMENTED(methodName, PmfType, arguments)                                \
-    if (this->m_isMocked)                                                                          \
+    if (__builtin_expect(this->m_isMocked, false))                                                 \
     {                                                                                              \
         if (const auto orvaneMockCall = ::Orvane::Test::CastMocker<PmfType>(                       \
                 this->FindMocker(::Orvane::Test::MockBase::Key<PmfType>(methodName))))             \
