@@ -68,6 +68,16 @@ CastMocker(const boost::shared_ptr<void>& callable)
     return boost::static_pointer_cast<typename MemberFunctionTraits<Pmf>::Function>(callable);
 }
 
+/// The callable the mock `object` answers for its method "Class::Method" (`methodName`) of
+/// member-pointer type `Pmf`, or null. Kept out of line, so that a mockable method called on a
+/// plain object pays only for its question.
+template <class Pmf, class Object>
+__attribute__((noinline)) boost::shared_ptr<typename MemberFunctionTraits<Pmf>::Function>
+FindMockCall(const Object& object, const char* methodName)
+{
+    return CastMocker<Pmf>(object.FindMocker(MockBase::Key<Pmf>(methodName)));
+}
+
 } // namespace Orvane::Test
 
 /// First statement of a mockable method of a class deriving virtually from `Mockable`: for a mock
@@ -78,8 +88,7 @@ CastMocker(const boost::shared_ptr<void>& callable)
 #define ORVANE_MOCKABLE_INHERITED(methodName, PmfType, arguments)                                  \
     if (__builtin_expect(this->IsMocked(), false))                                                 \
     {                                                                                              \
-        if (const auto orvaneMockCall = ::Orvane::Test::CastMocker<PmfType>(                       \
-                this->FindMocker(::Orvane::Test::MockBase::Key<PmfType>(methodName))))             \
+        if (const auto orvaneMockCall = ::Orvane::Test::FindMockCall<PmfType>(*this, methodName))  \
             return (*orvaneMockCall)arguments;                                                     \
     }
 
@@ -88,7 +97,6 @@ CastMocker(const boost::shared_ptr<void>& callable)
 #define ORVANE_MOCKABLE_IMPLEMENTED(methodName, PmfType, arguments)                                \
     if (__builtin_expect(this->m_isMocked, false))                                                 \
     {                                                                                              \
-        if (const auto orvaneMockCall = ::Orvane::Test::CastMocker<PmfType>(                       \
-                this->FindMocker(::Orvane::Test::MockBase::Key<PmfType>(methodName))))             \
+        if (const auto orvaneMockCall = ::Orvane::Test::FindMockCall<PmfType>(*this, methodName))  \
             return (*orvaneMockCall)arguments;                                                     \
     }
