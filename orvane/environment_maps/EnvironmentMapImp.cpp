@@ -18,6 +18,13 @@ CEnvironmentMapImp::CEnvironmentMapImp() = default;
 
 CEnvironmentMapImp::~CEnvironmentMapImp() = default;
 
+const CEnvironmentMapFileDataCache*
+CEnvironmentMapImp::QueryCache(boost::shared_ptr<CEnvironmentMapFileDataCache>& hold) const
+{
+    hold = GetMapCachePtr();
+    return hold.get();
+}
+
 void CEnvironmentMapImp::CellToWorld(unsigned row, unsigned column, VECTOR3& low,
                                      VECTOR3& high) const
 {
@@ -53,8 +60,8 @@ bool CEnvironmentMapImp::ToCell(const CEnvironmentMapFileDataCache* cache, const
 
 bool CEnvironmentMapImp::WorldToCell(const VECTOR3& position, unsigned& row, unsigned& column) const
 {
-    const auto cache = GetMapCachePtr();
-    return ToCell(cache.get(), position, row, column);
+    boost::shared_ptr<CEnvironmentMapFileDataCache> hold;
+    return ToCell(QueryCache(hold), position, row, column);
 }
 
 void CEnvironmentMapImp::UpdateCachedData(double time)
@@ -117,18 +124,19 @@ float CEnvironmentMapImp::CellValue(const CEnvironmentMapFileDataCache* cache, u
 
 float CEnvironmentMapImp::GetCellValue(unsigned row, unsigned column) const
 {
-    const auto cache = GetMapCachePtr();
-    return CellValue(cache.get(), row, column);
+    boost::shared_ptr<CEnvironmentMapFileDataCache> hold;
+    return CellValue(QueryCache(hold), row, column);
 }
 
 float CEnvironmentMapImp::GetCellValue(const VECTOR3& position) const
 {
-    const auto cache = GetMapCachePtr();
+    boost::shared_ptr<CEnvironmentMapFileDataCache> hold;
+    const CEnvironmentMapFileDataCache* cache = QueryCache(hold);
     unsigned row = 0;
     unsigned column = 0;
-    if (!ToCell(cache.get(), position, row, column))
+    if (!ToCell(cache, position, row, column))
         return 0.0f;
-    return CellValue(cache.get(), row, column);
+    return CellValue(cache, row, column);
 }
 
 boost::shared_ptr<CEnvironmentMapImp::Storage> CEnvironmentMapImp::GetMap()

@@ -69,6 +69,12 @@ public:
     boost::shared_ptr<const Storage> GetMap() const;
 
 protected:
+    /// The data cache of a query, kept alive for the query either by the map itself or through
+    /// `hold`; the default takes `GetMapCachePtr` into `hold`. A map that owns its cache
+    /// answers without touching `hold`, which spares a query the shared count.
+    virtual const CEnvironmentMapFileDataCache*
+    QueryCache(boost::shared_ptr<CEnvironmentMapFileDataCache>& hold) const;
+
     boost::shared_ptr<CEnvironmentMapFileManagerItem> m_item;
     VECTOR3 m_min;
     VECTOR3 m_max;

@@ -19,3 +19,9 @@ boost::shared_ptr<CEnvironmentMapFileDataCache> CFDSEnvironmentMapSlice::GetMapC
 {
     return m_cache;
 }
+
+const CEnvironmentMapFileDataCache*
+CFDSEnvironmentMapSlice::QueryCache(boost::shared_ptr<CEnvironmentMapFileDataCache>&) const
+{
+    return m_cache.get();
+}

@@ -28,6 +28,11 @@ public:
     /// The data cache taken from the item at construction.
     boost::shared_ptr<CEnvironmentMapFileDataCache> GetMapCachePtr() const override;
 
+protected:
+    /// The cache the map holds, without a count taken.
+    const CEnvironmentMapFileDataCache*
+    QueryCache(boost::shared_ptr<CEnvironmentMapFileDataCache>& hold) const override;
+
 private:
     boost::shared_ptr<CEnvironmentMapFileDataCache> m_cache;
 };
