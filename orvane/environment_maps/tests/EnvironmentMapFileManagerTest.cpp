@@ -41,15 +41,12 @@ std::string FileOf(int time)
 struct SyntheticCase
 {
     Orvane::Test::TempDir dir;
-    std::string index = dir.Path() + "/case.smv";
+    std::string index = EnvMapTest::WriteCase(dir.Path(), "case", {0, 10, 20});
 
     explicit SyntheticCase(std::vector<int> missing = {})
     {
-        EnvMapTest::WriteIndex(
-            index, {{"0.00", 1, FileOf(0)}, {"10.00", 1, FileOf(10)}, {"20.00", 1, FileOf(20)}});
-        for (int t : {0, 10, 20})
-            if (std::find(missing.begin(), missing.end(), t) == missing.end())
-                EnvMapTest::WritePlot3D(Path(t), c_nx, c_ny, c_nz, t);
+        for (int t : missing)
+            std::filesystem::remove(Path(t));
     }
     std::string Path(int time) const { return dir.Path() + "/" + FileOf(time); }
 };
@@ -327,9 +324,7 @@ TEST(EnvironmentMapFileManager, Plot3DMissingIndexGivesNoCachesUntilItAppears)
     item->AdvanceToTime(5.0);
     EXPECT_TRUE(errors.Messages().empty());
 
-    EnvMapTest::WriteIndex(index, {{"0.00", 1, "late_0.q"}, {"10.00", 1, "late_10.q"}});
-    EnvMapTest::WritePlot3D(dir.Path() + "/late_0.q", c_nx, c_ny, c_nz, 0);
-    EnvMapTest::WritePlot3D(dir.Path() + "/late_10.q", c_nx, c_ny, c_nz, 10);
+    EnvMapTest::WriteCase(dir.Path(), "late", {0, 10});
     item->AdvanceToTime(5.0);
     const Cache cache = item->GetQuantityMapCache("TEMPERATURE", 1.0);
     ASSERT_TRUE(cache);

@@ -148,10 +148,7 @@ void ExpectEmpty(const CEnvironmentMapImp& map)
 TEST(EnvironmentMap, MapsWithoutDataCacheGiveTheEmptyResults)
 {
     Orvane::Test::TempDir dir;
-    const std::string index = dir.Path() + "/case.smv";
-    EnvMapTest::WriteIndex(index, {{"0.00", 1, "case_0.q"}, {"10.00", 1, "case_10.q"}});
-    EnvMapTest::WritePlot3D(dir.Path() + "/case_0.q", 4, 3, 30, 0);
-    EnvMapTest::WritePlot3D(dir.Path() + "/case_10.q", 4, 3, 30, 10);
+    const std::string index = EnvMapTest::WriteCase(dir.Path(), "case", {0, 10});
 
     CFDSEnvironmentMapPlot3D unknown(index, V(0, 0, 0), V(8, 6, 6), 1.0, "PRESSURE");
     unknown.UpdateCachedData(12.0);
@@ -184,10 +181,7 @@ TEST(EnvironmentMap, MissingFilesStillGiveMaps)
 TEST(EnvironmentMap, Plot3DMapsOfTwoQuantitiesShareOneItem)
 {
     Orvane::Test::TempDir dir;
-    const std::string index = dir.Path() + "/case.smv";
-    EnvMapTest::WriteIndex(index, {{"0.00", 1, "case_0.q"}, {"10.00", 1, "case_10.q"}});
-    EnvMapTest::WritePlot3D(dir.Path() + "/case_0.q", 4, 3, 30, 0);
-    EnvMapTest::WritePlot3D(dir.Path() + "/case_10.q", 4, 3, 30, 10);
+    const std::string index = EnvMapTest::WriteCase(dir.Path(), "case", {0, 10});
     CFDSEnvironmentMapPlot3D temperature(index, V(0, 0, 0), V(8, 6, 6), 1.8, "temperature");
     CFDSEnvironmentMapPlot3D v(index, V(0, 0, 0), V(8, 6, 6), 1.8, "V-VELOCITY");
     temperature.UpdateCachedData(5.0);

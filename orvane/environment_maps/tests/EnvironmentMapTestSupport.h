@@ -91,6 +91,23 @@ inline void WriteIndex(const std::string& path, const std::vector<Entry>& entrie
     }
 }
 
+/// A case of `stem`.smv in `folder` with a 4 × 3 × 30 snapshot `stem`_t.q of base t at each of
+/// the times; gives the index's path.
+inline std::string WriteCase(const std::string& folder, const std::string& stem,
+                             const std::vector<int>& times)
+{
+    std::vector<Entry> entries;
+    for (int t : times)
+    {
+        const std::string file = stem + "_" + std::to_string(t) + ".q";
+        entries.push_back({std::to_string(t) + ".00", 1, file});
+        WritePlot3D(folder + "/" + file, 4, 3, 30, t);
+    }
+    const std::string index = folder + "/" + stem + ".smv";
+    WriteIndex(index, entries);
+    return index;
+}
+
 inline void CopyFolder(const std::string& from, const std::string& to)
 {
     std::filesystem::create_directories(to);
