@@ -4,15 +4,16 @@
 #include "orvane/core/StandardException.h"
 #include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
+#include "orvane/imported/internal/XmlLiteFailure.h"
 
 #include <boost/lexical_cast.hpp>
-#include <boost/throw_exception.hpp>
 
 #include <functional>
 #include <initializer_list>
 #include <unistd.h>
 #include <utility>
 
+using Orvane::Imported::Internal::CheckXmlLite;
 using Utility = AimsunResultFileReaderUtility;
 
 const unsigned int CAimsunResultFileReader::c_all = 0;
@@ -21,18 +22,6 @@ const unsigned int CAimsunResultFileReader::c_vehicleOnly = 2;
 
 namespace
 {
-
-[[noreturn]] void ThrowFailure(HRESULT code)
-{
-    BOOST_THROW_EXCEPTION(Utility::XmlLiteFailureException()
-                          << Utility::xmlLite_api_error_code(code));
-}
-
-void Check(HRESULT code)
-{
-    if (FAILED(code))
-        ThrowFailure(code);
-}
 
 using SectionAction = std::pair<const char*, std::function<void()>>;
 
@@ -53,9 +42,9 @@ void SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const char* section,
         if (type == XmlNodeType_Element)
         {
             const wchar_t* local = nullptr;
-            Check(reader->GetLocalName(&local, nullptr));
+            CheckXmlLite(reader->GetLocalName(&local, nullptr));
             const std::string name = Utility::WCHAR2String(local);
-            Check(reader->MoveToElement());
+            CheckXmlLite(reader->MoveToElement());
             for (const SectionAction& action : actions)
                 if (Utility::IsTag(name, action.first))
                 {
@@ -157,10 +146,10 @@ void CAimsunResultFileReader::OpenResultFile()
 {
     m_reader.Release();
     m_stream.Release();
-    Check(SHCreateStreamOnFileA(m_resultFile.c_str(), STGM_READ, &m_stream));
-    Check(CreateXmlReader(&m_reader));
-    Check(m_reader->SetInput(m_stream));
-    Check(m_reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit));
+    CheckXmlLite(SHCreateStreamOnFileA(m_resultFile.c_str(), STGM_READ, &m_stream));
+    CheckXmlLite(CreateXmlReader(&m_reader));
+    CheckXmlLite(m_reader->SetInput(m_stream));
+    CheckXmlLite(m_reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit));
 }
 
 void CAimsunResultFileReader::ReadResultFile(unsigned int mode)

@@ -1,10 +1,10 @@
 // The node-level helpers of the result readers; the trace goes to standard output as UTF-8.
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 
+#include "orvane/imported/internal/XmlLiteFailure.h"
 #include "orvane/platform/internal/WideText.h"
 
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/throw_exception.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +27,7 @@ bool ILessStrings::operator()(const std::string& left, const std::string& right)
 
 } // namespace Orvane::Utility
 
+using Orvane::Imported::Internal::ThrowXmlLiteFailure;
 using Orvane::Platform::Internal::Utf8ToWide;
 using Orvane::Platform::Internal::WideToUtf8;
 
@@ -41,12 +42,6 @@ int TraceFailure(const char* what, HRESULT code)
 {
     std::printf("%s, error is %08x", what, static_cast<std::uint32_t>(code));
     return -1;
-}
-
-[[noreturn]] void ThrowFailure(HRESULT code)
-{
-    BOOST_THROW_EXCEPTION(AimsunResultFileReaderUtility::XmlLiteFailureException()
-                          << AimsunResultFileReaderUtility::xmlLite_api_error_code(code));
 }
 
 std::string Narrow(const wchar_t* text, UINT length)
@@ -173,7 +168,7 @@ bool AimsunResultFileReaderUtility::ReadTextNode(ATL::CComPtr<IXmlReader> reader
         return false;
     const wchar_t* value = nullptr;
     if (const HRESULT result = reader->GetValue(&value, nullptr); FAILED(result))
-        ThrowFailure(result);
+        ThrowXmlLiteFailure(result);
     text = Narrow(value);
     atEnd = false;
     return true;
@@ -189,7 +184,7 @@ bool AimsunResultFileReaderUtility::IsEndTag(ATL::CComPtr<IXmlReader> reader,
 {
     const wchar_t* local = nullptr;
     if (const HRESULT result = reader->GetLocalName(&local, nullptr); FAILED(result))
-        ThrowFailure(result);
+        ThrowXmlLiteFailure(result);
     return IsTag(Narrow(local), name);
 }
 
