@@ -1,0 +1,274 @@
+// The pull reader over libxml2: whitespace kept, no DTD, no entities fetched, silent on errors.
+#include "orvane/platform/internal/LibXmlReader.h"
+
+#include "orvane/platform/internal/WideText.h"
+
+#include <libxml/xmlreader.h>
+
+#include <cstring>
+
+namespace Orvane::Platform::Internal
+{
+
+namespace
+{
+
+// libxml2 parses each piece it is given before it hands out the nodes of that piece, and a
+// parse error anywhere in it fails the next read. Small pieces keep a failure close to the
+// node where the input goes wrong.
+constexpr int c_pieceSize = 256;
+
+int ReadFromStream(void* context, char* buffer, int size)
+{
+    const int wanted = size < c_pieceSize ? size : c_pieceSize;
+    const std::ptrdiff_t count =
+        static_cast<IStream*>(context)->ReadBytes(buffer, static_cast<std::size_t>(wanted));
+    return count < 0 ? -1 : static_cast<int>(count);
+}
+
+// Parse errors are reported through the return codes only; nothing goes to standard error.
+void IgnoreError(void*, xmlErrorPtr) {}
+
+const wchar_t c_empty[] = L"";
+
+} // namespace
+
+void CLibXmlReader::ReaderDeleter::operator()(_xmlTextReader* reader) const
+{
+    xmlFreeTextReader(reader);
+}
+
+CLibXmlReader::CLibXmlReader() = default;
+CLibXmlReader::~CLibXmlReader() = default;
+
+std::uint32_t CLibXmlReader::AddRef()
+{
+    return ++m_references;
+}
+
+std::uint32_t CLibXmlReader::Release()
+{
+    const std::uint32_t left = --m_references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT CLibXmlReader::SetInput(IStream* stream)
+{
+    m_reader.reset();
+    m_stream = stream;
+    m_failure = S_OK;
+    m_ended = false;
+    Moved();
+    m_type = XmlNodeType_None;
+    if (stream == nullptr)
+        return S_OK;
+    // No XML_PARSE_NOENT and no XML_PARSE_DTDLOAD: neither the external subset nor an
+    // external entity is ever loaded. No XML_PARSE_NOBLANKS: whitespace nodes are kept.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    m_reader.reset(xmlReaderForIO(ReadFromStream, nullptr, stream, nullptr, nullptr, options));
+    if (!m_reader)
+    {
+        m_stream.Release();
+        return E_FAIL;
+    }
+    xmlTextReaderSetStructuredErrorHandler(m_reader.get(), IgnoreError, nullptr);
+    return S_OK;
+}
+
+HRESULT CLibXmlReader::SetProperty(UINT property, std::intptr_t value)
+{
+    if (property == XmlReaderProperty_DtdProcessing && value == DtdProcessing_Prohibit)
+        return S_OK;
+    return E_INVALIDARG;
+}
+
+void CLibXmlReader::Moved()
+{
+    m_prefix.clear();
+    m_localName.clear();
+    m_value.clear();
+}
+
+HRESULT CLibXmlReader::Usable() const
+{
+    if (!m_reader)
+        return E_UNEXPECTED;
+    return m_failure;
+}
+
+HRESULT CLibXmlReader::Read(XmlNodeType* nodeType)
+{
+    if (nodeType != nullptr)
+        *nodeType = XmlNodeType_None;
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    Moved();
+    m_onAttribute = false;
+    m_emptyElement = false;
+    m_type = XmlNodeType_None;
+    if (m_ended)
+        return S_FALSE;
+    const int result = xmlTextReaderRead(m_reader.get());
+    if (result == 0)
+    {
+        m_ended = true;
+        return S_FALSE;
+    }
+    if (result < 0)
+        return m_failure = E_FAIL;
+    const int type = xmlTextReaderNodeType(m_reader.get());
+    switch (type)
+    {
+    case XML_READER_TYPE_DOCUMENT_TYPE:
+        return m_failure = XML_E_DTDPROHIBITED;
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+    case XML_READER_TYPE_WHITESPACE:
+        m_type = XmlNodeType_Whitespace;
+        break;
+    case XML_READER_TYPE_ELEMENT:
+        // libxml2 only warns about an undeclared prefix and keeps "p:name" as the local name;
+        // such a document is not namespace-well-formed, so it fails here.
+        if (const xmlChar* local = xmlTextReaderConstLocalName(m_reader.get());
+            local != nullptr && std::strchr(reinterpret_cast<const char*>(local), ':') != nullptr)
+            return m_failure = XML_E_UNDECLAREDPREFIX;
+        m_emptyElement = xmlTextReaderIsEmptyElement(m_reader.get()) == 1;
+        m_type = XmlNodeType_Element;
+        break;
+    default:
+        m_type = static_cast<XmlNodeType>(type);
+        break;
+    }
+    if (nodeType != nullptr)
+        *nodeType = m_type;
+    return S_OK;
+}
+
+HRESULT CLibXmlReader::Hand(std::wstring& buffer, const unsigned char* text, const wchar_t** out,
+                            UINT* length)
+{
+    if (out == nullptr)
+        return E_INVALIDARG;
+    if (text == nullptr)
+        buffer.clear();
+    else if (!Utf8ToWide(reinterpret_cast<const char*>(text),
+                         std::strlen(reinterpret_cast<const char*>(text)), buffer))
+        return E_FAIL;
+    *out = buffer.empty() ? c_empty : buffer.c_str();
+    if (length != nullptr)
+        *length = static_cast<UINT>(buffer.size());
+    return S_OK;
+}
+
+namespace
+{
+
+bool HasName(XmlNodeType type, bool onAttribute)
+{
+    return onAttribute || type == XmlNodeType_Element || type == XmlNodeType_EndElement;
+}
+
+} // namespace
+
+HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    const unsigned char* text =
+        HasName(m_type, m_onAttribute) ? xmlTextReaderConstPrefix(m_reader.get()) : nullptr;
+    return Hand(m_prefix, text, prefix, length);
+}
+
+HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    const bool named =
+        HasName(m_type, m_onAttribute) || m_type == XmlNodeType_ProcessingInstruction;
+    const unsigned char* text = named ? xmlTextReaderConstLocalName(m_reader.get()) : nullptr;
+    return Hand(m_localName, text, localName, length);
+}
+
+HRESULT CLibXmlReader::GetValue(const wchar_t** value, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    const bool valued = m_onAttribute || m_type == XmlNodeType_Text ||
+                        m_type == XmlNodeType_CDATA || m_type == XmlNodeType_Comment ||
+                        m_type == XmlNodeType_ProcessingInstruction ||
+                        m_type == XmlNodeType_Whitespace;
+    const unsigned char* text = valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
+    return Hand(m_value, text, value, length);
+}
+
+HRESULT CLibXmlReader::MoveToElement()
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    if (!m_onAttribute)
+        return S_FALSE;
+    if (xmlTextReaderMoveToElement(m_reader.get()) != 1)
+        return E_FAIL;
+    Moved();
+    m_onAttribute = false;
+    return S_OK;
+}
+
+HRESULT CLibXmlReader::GetAttributeCount(UINT* count)
+{
+    if (count == nullptr)
+        return E_INVALIDARG;
+    *count = 0;
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    if (m_type != XmlNodeType_Element)
+        return S_OK;
+    const int attributes = xmlTextReaderAttributeCount(m_reader.get());
+    if (attributes < 0)
+        return E_FAIL;
+    *count = static_cast<UINT>(attributes);
+    return S_OK;
+}
+
+HRESULT CLibXmlReader::MoveToFirstAttribute()
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    if (m_type != XmlNodeType_Element)
+        return S_FALSE;
+    const int result = xmlTextReaderMoveToFirstAttribute(m_reader.get());
+    if (result < 0)
+        return E_FAIL;
+    if (result == 0)
+        return S_FALSE;
+    Moved();
+    m_onAttribute = true;
+    return S_OK;
+}
+
+HRESULT CLibXmlReader::MoveToNextAttribute()
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    if (m_type != XmlNodeType_Element)
+        return S_FALSE;
+    if (!m_onAttribute)
+        return MoveToFirstAttribute();
+    const int result = xmlTextReaderMoveToNextAttribute(m_reader.get());
+    if (result < 0)
+        return E_FAIL;
+    if (result == 0)
+        return S_FALSE;
+    Moved();
+    return S_OK;
+}
+
+BOOL CLibXmlReader::IsEmptyElement()
+{
+    return (m_reader && SUCCEEDED(m_failure) && m_type == XmlNodeType_Element && m_emptyElement)
+               ? 1
+               : 0;
+}
+
+} // namespace Orvane::Platform::Internal
