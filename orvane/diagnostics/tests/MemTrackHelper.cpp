@@ -101,12 +101,28 @@ int FreeAfterMain()
 
 } // namespace
 
+// Every form of new and delete goes through the tracker, so no block is freed by another heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return g_routeNew ? MemTrack::TrackMalloc(size) : std::malloc(size);
+}
+
 void* operator new(std::size_t size)
 {
-    void* block = g_routeNew ? MemTrack::TrackMalloc(size) : std::malloc(size);
+    void* block = operator new(size, std::nothrow);
     if (block == nullptr)
         throw std::bad_alloc();
     return block;
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
 }
 
 void operator delete(void* block) noexcept
@@ -115,6 +131,26 @@ void operator delete(void* block) noexcept
 }
 
 void operator delete(void* block, std::size_t) noexcept
+{
+    MemTrack::TrackFree(block);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    MemTrack::TrackFree(block);
+}
+
+void operator delete[](void* block) noexcept
+{
+    MemTrack::TrackFree(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    MemTrack::TrackFree(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
 {
     MemTrack::TrackFree(block);
 }
