@@ -19,26 +19,23 @@ const std::string c_dumpHeading = "\n"
                                   "Current Memory Blocks\n"
                                   "=====================\n"
                                   "\n";
-const std::string c_twoTypes =
+// The usage summary's heading and column heading, before its lines per type.
+const std::string c_usageHeading =
     "\n"
     "-----------------------\n"
     "Memory Usage Statistics\n"
     "-----------------------\n"
     "\n"
     "allocated type                                    blocks          bytes  \n"
-    "--------------                                    ------          -----  \n"
+    "--------------                                    ------          -----  \n";
+const std::string c_twoTypes =
+    c_usageHeading +
     "class CAlpha                                           2  66.7%      40  66.7%\n"
     "class CBeta                                            1  33.3%      20  33.3%\n"
     "--------                                           -----        -------  \n"
     "[totals]                                               3             60  \n";
 const std::string c_oneType =
-    "\n"
-    "-----------------------\n"
-    "Memory Usage Statistics\n"
-    "-----------------------\n"
-    "\n"
-    "allocated type                                    blocks          bytes  \n"
-    "--------------                                    ------          -----  \n"
+    c_usageHeading +
     "class CAlpha                                           2 100.0%      40 100.0%\n"
     "--------                                           -----        -------  \n"
     "[totals]                                               2             40  \n";
@@ -50,13 +47,7 @@ const std::string c_threeBlocks =
     "*** #2         16 bytes [unknown]                                         \n"
     "... [unknown]:0\n";
 const std::string c_threeInts =
-    "\n"
-    "-----------------------\n"
-    "Memory Usage Statistics\n"
-    "-----------------------\n"
-    "\n"
-    "allocated type                                    blocks          bytes  \n"
-    "--------------                                    ------          -----  \n"
+    c_usageHeading +
     "int                                                    3 100.0%      12 100.0%\n"
     "--------                                           -----        -------  \n"
     "[totals]                                               3             12  \n";
