@@ -97,6 +97,7 @@ TEST(RunTests, ListsExactlyTheBuiltInSuitesAndTests)
     EXPECT_EQ(result.exitCode, 0) << result.err;
 
     std::set<std::string> expected = {
+        "ActivationContextTestSuite.TestActivationContextMove",
         "UnsignedIntegerTestSuite.SafeCmpCastTest",
         "UnsignedIntegerTestSuite.TestInvalidUnsignedInteger",
         "UnsignedIntegerTestSuite.TestOverflow",

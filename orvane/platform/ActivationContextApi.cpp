@@ -1,0 +1,137 @@
+// Activation contexts as counted handles to checked manifests, and a per-thread activation stack.
+#include "orvane/platform/ActivationContextApi.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+// Each live context and its reference count, keyed by its handle.
+struct Registry
+{
+    std::mutex mutex;
+    std::map<HANDLE, std::size_t> references;
+};
+
+Registry& Contexts()
+{
+    // Never destroyed: contexts owned by static objects are released after other statics end.
+    static auto* registry = new Registry;
+    return *registry;
+}
+
+bool IsLive(HANDLE context)
+{
+    auto& registry = Contexts();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.references.count(context) != 0;
+}
+
+thread_local std::vector<std::pair<ULONG_PTR, HANDLE>> t_activations;
+std::atomic<ULONG_PTR> s_nextCookie{1};
+
+bool IsAssemblyManifest(const char* path)
+{
+    xmlDocPtr document =
+        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (document == nullptr)
+        return false;
+    const xmlNode* root = xmlDocGetRootElement(document);
+    const bool isAssembly =
+        root != nullptr && std::strcmp(reinterpret_cast<const char*>(root->name), "assembly") == 0;
+    xmlFreeDoc(document);
+    return isAssembly;
+}
+
+bool IsFolder(const char* path)
+{
+    struct stat facts
+    {
+    };
+    return path != nullptr && ::stat(path, &facts) == 0 && S_ISDIR(facts.st_mode);
+}
+
+} // namespace
+
+HANDLE CreateActCtxA(const ACTCTXA* description)
+{
+    if (description == nullptr || description->cbSize != sizeof(ACTCTXA) ||
+        (description->dwFlags & ~ACTCTX_FLAG_ASSEMBLY_DIRECTORY_VALID) != 0 ||
+        description->lpSource == nullptr || description->lpResourceName != nullptr ||
+        description->lpApplicationName != nullptr || description->hModule != nullptr)
+        return INVALID_HANDLE_VALUE;
+    struct stat facts
+    {
+    };
+    if (::stat(description->lpSource, &facts) != 0 || !S_ISREG(facts.st_mode) ||
+        !IsAssemblyManifest(description->lpSource))
+        return INVALID_HANDLE_VALUE;
+    if ((description->dwFlags & ACTCTX_FLAG_ASSEMBLY_DIRECTORY_VALID) != 0 &&
+        !IsFolder(description->lpAssemblyDirectory))
+        return INVALID_HANDLE_VALUE;
+    // The handle is an address of its own, so no two live contexts share one.
+    HANDLE context = new char;
+    auto& registry = Contexts();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.references[context] = 1;
+    return context;
+}
+
+void ReleaseActCtx(HANDLE context)
+{
+    auto& registry = Contexts();
+    std::unique_lock<std::mutex> lock(registry.mutex);
+    const auto found = registry.references.find(context);
+    if (found == registry.references.end())
+        return;
+    if (--found->second == 0)
+    {
+        registry.references.erase(found);
+        lock.unlock();
+        delete static_cast<char*>(context);
+    }
+}
+
+BOOL ActivateActCtx(HANDLE context, ULONG_PTR* cookie)
+{
+    if (cookie == nullptr || (context != nullptr && !IsLive(context)))
+        return 0;
+    const ULONG_PTR next = s_nextCookie.fetch_add(1);
+    t_activations.emplace_back(next, context);
+    *cookie = next;
+    return 1;
+}
+
+BOOL DeactivateActCtx(DWORD /*flags*/, ULONG_PTR cookie)
+{
+    for (auto entry = t_activations.rbegin(); entry != t_activations.rend(); ++entry)
+    {
+        if (entry->first == cookie)
+        {
+            t_activations.erase(std::next(entry).base(), t_activations.end());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+HANDLE ActiveActCtxOfThisThread()
+{
+    return t_activations.empty() ? nullptr : t_activations.back().second;
+}
+
+std::size_t LiveActCtxCount()
+{
+    auto& registry = Contexts();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    return registry.references.size();
+}
