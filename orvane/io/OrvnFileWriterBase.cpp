@@ -2,6 +2,7 @@
 #include "orvane/io/OrvnFileWriterBase.h"
 
 #include "orvane/core/TimeFormat.h"
+#include "orvane/io/internal/TenthsDigit.h"
 #include "orvane/platform/VariantNumber.h"
 
 #include <charconv>
@@ -33,14 +34,7 @@ COrvnFileWriterBase::~COrvnFileWriterBase() = default;
 
 void COrvnFileWriterBase::Write(const CDataGraphBaseTime& time)
 {
-    double digit = std::floor(std::ceil(time.tenths * 100.0) / 100.0);
-    // One digit: 9.991 tenths would otherwise render ".10" and read as a tenth; a negative or
-    // non-finite count has no digit of its own and is held to the range as well.
-    if (!(digit <= 9.0))
-        digit = 9.0;
-    if (digit < 0.0)
-        digit = 0.0;
-    const int tenths = static_cast<int>(digit);
+    const int tenths = Orvane::Utility::FileWriters::TenthsDigit(time.tenths);
     const std::string& separator = m_locale.TimeSeparator();
     CString text;
     text.Format("%.2d%s%.2d%s%.2d.%1.1d", static_cast<int>(time.hours), separator.c_str(),

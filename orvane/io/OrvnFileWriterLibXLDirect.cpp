@@ -1,6 +1,8 @@
 // COrvnFileWriterLibXLDirect: cell writes, cursors, cell names, column fitting and saving.
 #include "orvane/io/OrvnFileWriterLibXLDirect.h"
 
+#include "orvane/io/internal/TenthsDigit.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -30,17 +32,6 @@ double TimeDayNumber(const CDataGraphBaseTime& time)
                            static_cast<double>(time.minutes) * 60.0 +
                            static_cast<double>(time.seconds) + time.tenths / 10.0;
     return seconds * (1.0 / 86400.0) + 1.0;
-}
-
-// The tenths digit as the text writers show it: floor(ceil(tenths × 100) ÷ 100), held to 0..9.
-int TenthsDigit(double tenths)
-{
-    double digit = std::floor(std::ceil(tenths * 100.0) / 100.0);
-    if (!(digit <= 9.0))
-        digit = 9.0;
-    if (digit < 0.0)
-        digit = 0.0;
-    return static_cast<int>(digit);
 }
 
 std::string FloatText(float value)
@@ -246,7 +237,8 @@ std::string COrvnFileWriterLibXLDirect::ValueText(const CDataGraphBaseTime& time
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, "%02d%s%02d%s%02d%s%1d", static_cast<int>(time.hours),
                   separator.c_str(), static_cast<int>(time.minutes), separator.c_str(),
-                  static_cast<int>(time.seconds), decimal.c_str(), TenthsDigit(time.tenths));
+                  static_cast<int>(time.seconds), decimal.c_str(),
+                  Orvane::Utility::FileWriters::TenthsDigit(time.tenths));
     return VALUEText(buffer);
 }
 
