@@ -1,9 +1,9 @@
 // OutputDebugStringA over a replaceable sink.
 #include "orvane/platform/DebugOutput.h"
 
+#include "orvane/platform/internal/ReplaceableSink.h"
+
 #include <cstdio>
-#include <mutex>
-#include <utility>
 
 namespace
 {
@@ -13,16 +13,11 @@ void WriteToStandardError(const std::string& text)
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-std::mutex& SinkMutex()
+Orvane::Platform::ReplaceableSink<DebugOutputSink>& Sink()
 {
     // Never destroyed: tracing may run in a static destructor.
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
-DebugOutputSink& Sink()
-{
-    static auto* sink = new DebugOutputSink(WriteToStandardError);
+    static auto* sink =
+        new Orvane::Platform::ReplaceableSink<DebugOutputSink>(WriteToStandardError);
     return *sink;
 }
 
@@ -30,10 +25,7 @@ DebugOutputSink& Sink()
 
 DebugOutputSink SetDebugOutputSink(DebugOutputSink sink)
 {
-    if (!sink)
-        sink = WriteToStandardError;
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    return std::exchange(Sink(), std::move(sink));
+    return Sink().Set(std::move(sink));
 }
 
 void OutputDebugStringA(const char* text) noexcept
@@ -42,12 +34,7 @@ void OutputDebugStringA(const char* text) noexcept
         return;
     try
     {
-        DebugOutputSink sink;
-        {
-            std::lock_guard<std::mutex> lock(SinkMutex());
-            sink = Sink();
-        }
-        sink(std::string(text));
+        Sink().Get()(std::string(text));
     }
     catch (...)
     {

@@ -1,9 +1,9 @@
 // AfxMessageBox over a replaceable sink.
 #include "orvane/platform/MessageBox.h"
 
+#include "orvane/platform/internal/ReplaceableSink.h"
+
 #include <cstdio>
-#include <mutex>
-#include <utility>
 
 namespace
 {
@@ -14,16 +14,10 @@ int WriteToStandardError(const std::string& text, UINT /*type*/, UINT /*helpId*/
     return IDOK;
 }
 
-std::mutex& SinkMutex()
+Orvane::Platform::ReplaceableSink<MessageBoxSink>& Sink()
 {
     // Never destroyed: a message box may be shown from a static destructor.
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
-MessageBoxSink& Sink()
-{
-    static auto* sink = new MessageBoxSink(WriteToStandardError);
+    static auto* sink = new Orvane::Platform::ReplaceableSink<MessageBoxSink>(WriteToStandardError);
     return *sink;
 }
 
@@ -31,19 +25,10 @@ MessageBoxSink& Sink()
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {
-    if (!sink)
-        sink = WriteToStandardError;
-    std::lock_guard<std::mutex> lock(SinkMutex());
-    return std::exchange(Sink(), std::move(sink));
+    return Sink().Set(std::move(sink));
 }
 
 int AfxMessageBox(const char* text, UINT type, UINT helpId)
 {
-    MessageBoxSink sink;
-    {
-        // The sink is called outside the lock, so it may itself show a message box.
-        std::lock_guard<std::mutex> lock(SinkMutex());
-        sink = Sink();
-    }
-    return sink(text != nullptr ? std::string(text) : std::string(), type, helpId);
+    return Sink().Get()(text != nullptr ? std::string(text) : std::string(), type, helpId);
 }
