@@ -234,16 +234,11 @@ int main(int argc, char** argv)
     Orvane::Bench::MedianReporter reporter;
     if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
         return 1;
-    const double baseline = reporter.Median("BM_BaselineVector");
-    const double slice = reporter.Median("BM_SliceMap");
-    const double plot3D = reporter.Median("BM_Plot3DMap");
-    if (baseline > 0.0 && slice > 0.0 && plot3D > 0.0)
-    {
-        std::printf("ratio slice map / vector baseline (medians of %d): %.2f (target <= 3.0)\n",
-                    kRepetitions, slice / baseline);
-        std::printf("ratio Plot3D map / vector baseline (medians of %d): %.2f (target <= 10.0)\n",
-                    kRepetitions, plot3D / baseline);
-    }
+    Orvane::Bench::PrintMedianRatios(
+        reporter,
+        {{"BM_SliceMap", "BM_BaselineVector", "slice map / vector baseline", 3.0},
+         {"BM_Plot3DMap", "BM_BaselineVector", "Plot3D map / vector baseline", 10.0}},
+        kRepetitions);
     benchmark::Shutdown();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/MedianRatio.h"
+#include "support/ResolveSymbol.h"
 
 namespace
 {
@@ -39,40 +40,33 @@ const char* const kRaw = "BM_RawSQLiteZlibInsertFind";
 const char* const kZlib = "BM_CompressZlibLevel5";
 const char* const kXz = "BM_CompressXzPreset5";
 
-// The benchmark links only our library, as a host does; the raw baseline reaches SQLite and
-// zlib, which our library has loaded, through the dynamic linker.
-template <typename F>
-F* Resolve(const char* name)
-{
-    void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (symbol == nullptr)
-        throw std::runtime_error(std::string("missing symbol ") + name);
-    return reinterpret_cast<F*>(symbol);
-}
+using Orvane::Bench::ResolveSymbol;
 
 struct Raw
 {
-    decltype(sqlite3_open_v2)* open = Resolve<decltype(sqlite3_open_v2)>("sqlite3_open_v2");
-    decltype(sqlite3_close)* close = Resolve<decltype(sqlite3_close)>("sqlite3_close");
-    decltype(sqlite3_exec)* exec = Resolve<decltype(sqlite3_exec)>("sqlite3_exec");
+    decltype(sqlite3_open_v2)* open = ResolveSymbol<decltype(sqlite3_open_v2)>("sqlite3_open_v2");
+    decltype(sqlite3_close)* close = ResolveSymbol<decltype(sqlite3_close)>("sqlite3_close");
+    decltype(sqlite3_exec)* exec = ResolveSymbol<decltype(sqlite3_exec)>("sqlite3_exec");
     decltype(sqlite3_prepare_v2)* prepare =
-        Resolve<decltype(sqlite3_prepare_v2)>("sqlite3_prepare_v2");
+        ResolveSymbol<decltype(sqlite3_prepare_v2)>("sqlite3_prepare_v2");
     decltype(sqlite3_bind_text)* bindText =
-        Resolve<decltype(sqlite3_bind_text)>("sqlite3_bind_text");
+        ResolveSymbol<decltype(sqlite3_bind_text)>("sqlite3_bind_text");
     decltype(sqlite3_bind_blob64)* bindBlob =
-        Resolve<decltype(sqlite3_bind_blob64)>("sqlite3_bind_blob64");
-    decltype(sqlite3_bind_int)* bindInt = Resolve<decltype(sqlite3_bind_int)>("sqlite3_bind_int");
-    decltype(sqlite3_step)* step = Resolve<decltype(sqlite3_step)>("sqlite3_step");
-    decltype(sqlite3_finalize)* finalize = Resolve<decltype(sqlite3_finalize)>("sqlite3_finalize");
+        ResolveSymbol<decltype(sqlite3_bind_blob64)>("sqlite3_bind_blob64");
+    decltype(sqlite3_bind_int)* bindInt =
+        ResolveSymbol<decltype(sqlite3_bind_int)>("sqlite3_bind_int");
+    decltype(sqlite3_step)* step = ResolveSymbol<decltype(sqlite3_step)>("sqlite3_step");
+    decltype(sqlite3_finalize)* finalize =
+        ResolveSymbol<decltype(sqlite3_finalize)>("sqlite3_finalize");
     decltype(sqlite3_column_blob)* columnBlob =
-        Resolve<decltype(sqlite3_column_blob)>("sqlite3_column_blob");
+        ResolveSymbol<decltype(sqlite3_column_blob)>("sqlite3_column_blob");
     decltype(sqlite3_column_bytes)* columnBytes =
-        Resolve<decltype(sqlite3_column_bytes)>("sqlite3_column_bytes");
+        ResolveSymbol<decltype(sqlite3_column_bytes)>("sqlite3_column_bytes");
     decltype(sqlite3_column_int)* columnInt =
-        Resolve<decltype(sqlite3_column_int)>("sqlite3_column_int");
-    decltype(compress2)* deflate = Resolve<decltype(compress2)>("compress2");
-    decltype(uncompress)* inflate = Resolve<decltype(uncompress)>("uncompress");
-    decltype(compressBound)* bound = Resolve<decltype(compressBound)>("compressBound");
+        ResolveSymbol<decltype(sqlite3_column_int)>("sqlite3_column_int");
+    decltype(compress2)* deflate = ResolveSymbol<decltype(compress2)>("compress2");
+    decltype(uncompress)* inflate = ResolveSymbol<decltype(uncompress)>("uncompress");
+    decltype(compressBound)* bound = ResolveSymbol<decltype(compressBound)>("compressBound");
 };
 
 const Raw& RawApi()

@@ -16,6 +16,7 @@
 #include <xlsxwriter.h>
 
 #include "support/MedianRatio.h"
+#include "support/ResolveSymbol.h"
 
 namespace
 {
@@ -27,16 +28,7 @@ constexpr int kRepetitions = 5;
 const char* const kOurs = "BM_WorkbookWriteAndSaveXlsx";
 const char* const kDirect = "BM_XlsxwriterDirect";
 
-// The benchmark links only our library, as a host does; the baseline reaches libxlsxwriter, which
-// our library has loaded, through the dynamic linker.
-template <typename F>
-F* Resolve(const char* name)
-{
-    void* symbol = dlsym(RTLD_DEFAULT, name);
-    if (symbol == nullptr)
-        throw std::runtime_error(std::string("missing symbol ") + name);
-    return reinterpret_cast<F*>(symbol);
-}
+using Orvane::Bench::ResolveSymbol;
 
 std::string Target(const char* name)
 {
@@ -62,13 +54,15 @@ bool WriteOurs(const std::string& path)
 
 bool WriteDirect(const std::string& path)
 {
-    static auto* newWorkbook = Resolve<decltype(workbook_new)>("workbook_new");
-    static auto* addWorksheet = Resolve<decltype(workbook_add_worksheet)>("workbook_add_worksheet");
-    static auto* addFormat = Resolve<decltype(workbook_add_format)>("workbook_add_format");
+    static auto* newWorkbook = ResolveSymbol<decltype(workbook_new)>("workbook_new");
+    static auto* addWorksheet =
+        ResolveSymbol<decltype(workbook_add_worksheet)>("workbook_add_worksheet");
+    static auto* addFormat = ResolveSymbol<decltype(workbook_add_format)>("workbook_add_format");
     static auto* setNumFormat =
-        Resolve<decltype(format_set_num_format_index)>("format_set_num_format_index");
-    static auto* writeNumber = Resolve<decltype(worksheet_write_number)>("worksheet_write_number");
-    static auto* close = Resolve<decltype(workbook_close)>("workbook_close");
+        ResolveSymbol<decltype(format_set_num_format_index)>("format_set_num_format_index");
+    static auto* writeNumber =
+        ResolveSymbol<decltype(worksheet_write_number)>("worksheet_write_number");
+    static auto* close = ResolveSymbol<decltype(workbook_close)>("workbook_close");
     lxw_workbook* workbook = newWorkbook(path.c_str());
     lxw_worksheet* sheet = addWorksheet(workbook, "Data");
     lxw_format* format = addFormat(workbook);

@@ -17,48 +17,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/support/FuzzFile.h"
+
 namespace
 {
-
-/// A file in a folder of this process's own, both removed at exit.
-class FuzzFile
-{
-public:
-    FuzzFile()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-arfuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_folder = pattern;
-        m_path = m_folder + "/result.xml";
-        // The element search traces what it passes on standard output.
-        if (!std::freopen("/dev/null", "w", stdout))
-            std::abort();
-    }
-    ~FuzzFile()
-    {
-        std::remove(m_path.c_str());
-        ::rmdir(m_folder.c_str());
-    }
-    FuzzFile(const FuzzFile&) = delete;
-    FuzzFile& operator=(const FuzzFile&) = delete;
-
-    void Write(const std::uint8_t* data, std::size_t size) const
-    {
-        std::FILE* file = std::fopen(m_path.c_str(), "wb");
-        if (!file)
-            std::abort();
-        const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-        if (std::fclose(file) != 0 || !written)
-            std::abort();
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_folder;
-    std::string m_path;
-};
 
 void Touch(IXmlReader& reader)
 {
@@ -105,7 +67,15 @@ void Walk(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const FuzzFile file;
+    static const Orvane::Fuzz::FuzzFile file("orvane-arfuzz-", "result.xml");
+    // The element search traces what it passes on standard output.
+    static const bool quiet = []
+    {
+        if (!std::freopen("/dev/null", "w", stdout))
+            std::abort();
+        return true;
+    }();
+    (void)quiet;
     file.Write(data, size);
     Walk(file.Path());
     for (const unsigned int mode :

@@ -13,56 +13,15 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
-
-/// A folder of this process's own, removed with its file at exit.
-class FuzzFolder
-{
-public:
-    FuzzFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/orvane-msfuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_folder = pattern;
-        m_file = m_folder + "/set.xml";
-    }
-    ~FuzzFolder()
-    {
-        std::remove(m_file.c_str());
-        ::rmdir(m_folder.c_str());
-    }
-    FuzzFolder(const FuzzFolder&) = delete;
-    FuzzFolder& operator=(const FuzzFolder&) = delete;
-
-    const std::string& File() const { return m_file; }
-
-private:
-    std::string m_folder;
-    std::string m_file;
-};
-
-void Write(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written)
-        std::abort();
-}
-
-} // namespace
+#include "fuzz/support/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const FuzzFolder folder;
-    Write(folder.File(), data, size);
+    static const Orvane::Fuzz::FuzzFile file("orvane-msfuzz-", "set.xml");
+    file.Write(data, size);
     try
     {
-        const CAimsunMaterialSetReader reader(folder.File());
+        const CAimsunMaterialSetReader reader(file.Path());
         const CAimsunMaterialSetReader copy(reader);
         const auto& sets = copy.GetMaterialSetArray();
         const auto* names = sets.empty() ? nullptr : sets.begin()->second->m_materialNames.get();
