@@ -9,11 +9,13 @@ TEST(LastError, IsKeptPerThread)
     SetLastError(ERROR_DLL_INIT_FAILED);
     DWORD seenOnOtherThread = 12345;
     DWORD setOnOtherThread = 0;
-    std::thread other([&] {
-        seenOnOtherThread = GetLastError();
-        SetLastErrorEx(ERROR_INVALID_PARAMETER, SLE_ERROR);
-        setOnOtherThread = GetLastError();
-    });
+    std::thread other(
+        [&]
+        {
+            seenOnOtherThread = GetLastError();
+            SetLastErrorEx(ERROR_INVALID_PARAMETER, SLE_ERROR);
+            setOnOtherThread = GetLastError();
+        });
     other.join();
     EXPECT_EQ(seenOnOtherThread, ERROR_SUCCESS);
     EXPECT_EQ(setOnOtherThread, ERROR_INVALID_PARAMETER);
