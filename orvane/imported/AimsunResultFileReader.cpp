@@ -6,10 +6,11 @@
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 #include "orvane/imported/internal/XmlLiteFailure.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/lexical_cast.hpp>
+#include <boost/make_shared.hpp>
 
-#include <functional>
-#include <initializer_list>
+#include <algorithm>
 #include <unistd.h>
 #include <utility>
 
@@ -23,38 +24,70 @@ const unsigned int CAimsunResultFileReader::c_vehicleOnly = 2;
 namespace
 {
 
-using SectionAction = std::pair<const char*, std::function<void()>>;
-
-// Walks a section to its end tag, running the action of each recognised element; an element of
-// another name is stepped into, so recognised names are found at any depth. The end of the
-// input and a parse error end the walk quietly. A section written as an empty-element tag has
+// Walks a section to its end tag, handing the name of each element met to `dispatch`, which
+// runs the action of a recognised name; an element of another name is stepped into, so
+// recognised names are found at any depth. True at the section's end tag, false when the input
+// ends or a parse error ends the walk (quietly). A section written as an empty-element tag has
 // no end tag and is complete where it stands.
-void SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const char* section,
-                 std::initializer_list<SectionAction> actions)
+template <class Dispatch>
+bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const char* section, Dispatch dispatch)
 {
     if (reader->IsEmptyElement())
-        return;
+        return true;
     for (;;)
     {
         XmlNodeType type = XmlNodeType_None;
         if (reader->Read(&type) != S_OK)
-            return;
+            return false;
         if (type == XmlNodeType_Element)
         {
             const wchar_t* local = nullptr;
             CheckXmlLite(reader->GetLocalName(&local, nullptr));
             const std::string name = Utility::WCHAR2String(local);
             CheckXmlLite(reader->MoveToElement());
-            for (const SectionAction& action : actions)
-                if (Utility::IsTag(name, action.first))
-                {
-                    action.second();
-                    break;
-                }
+            dispatch(name);
         }
         else if (type == XmlNodeType_EndElement && Utility::IsEndTag(reader, section))
+            return true;
+    }
+}
+
+// Hands the local name of the element the reader stands on, then of each of its attributes,
+// to `visit`; the reader is left on the last attribute, so the next read gives the element's
+// first child.
+template <class Visit>
+void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
+{
+    for (;;)
+    {
+        const wchar_t* local = nullptr;
+        CheckXmlLite(reader->GetLocalName(&local, nullptr));
+        visit(Utility::WCHAR2String(local));
+        if (reader->MoveToNextAttribute() != S_OK)
             return;
     }
+}
+
+// The value of the attribute the reader stands on.
+std::string AttributeValue(const ATL::CComPtr<IXmlReader>& reader)
+{
+    const wchar_t* value = nullptr;
+    CheckXmlLite(reader->GetValue(&value, nullptr));
+    return Utility::WCHAR2String(value);
+}
+
+// The value of the last attribute named `name` of the element the reader stands on ("" when
+// it has none).
+std::string AttributeText(const ATL::CComPtr<IXmlReader>& reader, const char* name)
+{
+    std::string text;
+    WalkAttributes(reader,
+                   [&](const std::string& local)
+                   {
+                       if (Utility::IsTag(local, name))
+                           text = AttributeValue(reader);
+                   });
+    return text;
 }
 
 // The element's text into `target`; a node other than text or the end tag leaves it.
@@ -66,12 +99,29 @@ void ReadText(const ATL::CComPtr<IXmlReader>& reader, std::string& target)
         target = text;
 }
 
+// The element's text, "" when the node after its start tag is neither text nor its end tag.
+std::string ElementText(const ATL::CComPtr<IXmlReader>& reader)
+{
+    std::string text;
+    bool atEnd = false;
+    Utility::ReadTextNode(reader, text, atEnd);
+    return text;
+}
+
 void ReadUnsigned(const ATL::CComPtr<IXmlReader>& reader, std::uint32_t& target)
 {
     std::string text;
     bool atEnd = false;
     if (Utility::ReadTextNode(reader, text, atEnd))
         target = boost::lexical_cast<std::uint32_t>(text);
+}
+
+// Seconds after midnight of day 0; the whole minutes are counted in 32 bits.
+double TimeOfDay(const Orvane::Utility::CStopWatch::CTimeStruct& time)
+{
+    const std::uint32_t whole =
+        ((time.GetDays() * 24u + time.GetHours()) * 60u + time.GetMinutes()) * 60u;
+    return static_cast<double>(whole) + time.GetRealSeconds();
 }
 
 void ReadStartTime(const ATL::CComPtr<IXmlReader>& reader, double& target)
@@ -83,10 +133,33 @@ void ReadStartTime(const ATL::CComPtr<IXmlReader>& reader, double& target)
     const std::size_t separator = text.rfind('T');
     std::string clock = separator == std::string::npos ? text : text.substr(separator + 1);
     clock += ",000";
-    const Orvane::Utility::CStopWatch::CTimeStruct time(clock);
-    const std::uint32_t whole =
-        ((time.GetDays() * 24u + time.GetHours()) * 60u + time.GetMinutes()) * 60u;
-    target = static_cast<double>(whole) + time.GetRealSeconds();
+    target = TimeOfDay(Orvane::Utility::CStopWatch::CTimeStruct(clock));
+}
+
+const std::string c_carShape = "car";
+const std::string c_busShape = "bus";
+const std::string c_truckShape = "truck";
+const std::string c_bicycleShape = "bicycle";
+const std::string c_vanShape = "van";
+const std::string c_boxShape = "box";
+const std::string c_circleShape = "circle";
+
+// The 2-D shape of a shape word, compared byte by byte; c_box for any other word.
+unsigned int ShapeFromTypeName(std::string word)
+{
+    const std::pair<const std::string*, unsigned int> shapes[] = {
+        {&c_carShape, CAimsunVehicleArticulation::c_car},
+        {&c_busShape, CAimsunVehicleArticulation::c_bus},
+        {&c_truckShape, CAimsunVehicleArticulation::c_truck},
+        {&c_bicycleShape, CAimsunVehicleArticulation::c_bicycle},
+        {&c_vanShape, CAimsunVehicleArticulation::c_van},
+        {&c_boxShape, CAimsunVehicleArticulation::c_box},
+        {&c_circleShape, CAimsunVehicleArticulation::c_circle},
+    };
+    for (const auto& shape : shapes)
+        if (word == *shape.first)
+            return shape.second;
+    return CAimsunVehicleArticulation::c_box;
 }
 
 } // namespace
@@ -157,9 +230,8 @@ void CAimsunResultFileReader::ReadResultFile(unsigned int mode)
     OpenResultFile();
     Utility::ReadLocateElement(m_reader, "AIMSUN_ANIMATION");
     ReadSourceSection(m_reader);
-    // The pass over "DYNAMIC" that fills the signal schedules runs here unless mode is
-    // c_vehicleOnly; it is not built yet, so every mode reads the static part only.
-    static_cast<void>(mode);
+    if (mode != c_vehicleOnly)
+        ReadFramesSignalsSection(m_reader);
 }
 
 void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
@@ -167,25 +239,495 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
     Utility::ReadLocateElement(reader, "STATIC");
     Utility::ReadLocateElement(reader, "SOURCE");
     SectionLoop(reader, "SOURCE",
-                {{"FILE", [&] { ReadText(reader, m_sourceFile); }},
-                 {"SIMULATION", [&] { ReadSimulationSection(reader); }}});
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "FILE"))
+                        ReadText(reader, m_sourceFile);
+                    else if (Utility::IsTag(name, "SIMULATION"))
+                        ReadSimulationSection(reader);
+                });
 }
 
 void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "SIMULATION",
-                {{"ENGINE", [&] { ReadEngineSection(reader); }},
-                 {"REPLICATION", [&] { ReadUnsigned(reader, m_replication); }},
-                 {"CYCLE", [&] { ReadUnsigned(reader, m_cycle); }},
-                 {"START_TIME", [&] { ReadStartTime(reader, m_startTime); }},
-                 {"END_TIME", [] {}},
-                 {"HOME", [&] { ReadText(reader, m_home); }},
-                 {"RESOURCES", [&] { ReadText(reader, m_resources); }}});
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "ENGINE"))
+                        ReadEngineSection(reader);
+                    else if (Utility::IsTag(name, "REPLICATION"))
+                        ReadUnsigned(reader, m_replication);
+                    else if (Utility::IsTag(name, "CYCLE"))
+                        ReadUnsigned(reader, m_cycle);
+                    else if (Utility::IsTag(name, "START_TIME"))
+                        ReadStartTime(reader, m_startTime);
+                    else if (Utility::IsTag(name, "END_TIME"))
+                        return; // recognised; its text is not read
+                    else if (Utility::IsTag(name, "HOME"))
+                        ReadText(reader, m_home);
+                    else if (Utility::IsTag(name, "RESOURCES"))
+                        ReadText(reader, m_resources);
+                });
 }
 
 void CAimsunResultFileReader::ReadEngineSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "ENGINE",
-                {{"NAME", [&] { ReadText(reader, m_engineName); }},
-                 {"VERSION", [&] { ReadText(reader, m_engineVersion); }}});
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "NAME"))
+                        ReadText(reader, m_engineName);
+                    else if (Utility::IsTag(name, "VERSION"))
+                        ReadText(reader, m_engineVersion);
+                });
+}
+
+void CAimsunResultFileReader::ReadFramesSignalsSection(ATL::CComPtr<IXmlReader> reader)
+{
+    Utility::ReadLocateElement(reader, "DYNAMIC");
+    SectionLoop(reader, "DYNAMIC",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "FRAME"))
+                        ReadFrameSignalSection(reader);
+                });
+}
+
+void CAimsunResultFileReader::ReadFrameSignalSection(ATL::CComPtr<IXmlReader> reader)
+{
+    const std::string time = ReadFrameTime(reader);
+    SectionLoop(reader, "FRAME",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "CREATED") || Utility::IsTag(name, "DELETED") ||
+                        Utility::IsTag(name, "CHANGED"))
+                        ReadFramesSignalsSectionData(reader, name, FrameTime(time));
+                });
+}
+
+void CAimsunResultFileReader::ReadFramesSignalsSectionData(ATL::CComPtr<IXmlReader> reader,
+                                                           const std::string& group, double time)
+{
+    SectionLoop(reader, group.c_str(),
+                [&](const std::string& name)
+                {
+                    if (!Utility::IsTag(name, "SIGNAL"))
+                        return;
+                    if (Utility::IsTag(group, "CREATED"))
+                        CreateSignal(reader, time);
+                    else if (Utility::IsTag(group, "DELETED"))
+                        DeleteSignal(reader, time);
+                    else if (Utility::IsTag(group, "CHANGED"))
+                        ChangeSignal(reader, time);
+                });
+}
+
+std::string CAimsunResultFileReader::ReadFrameTime(ATL::CComPtr<IXmlReader> reader)
+{
+    return AttributeText(reader, "TIME");
+}
+
+double CAimsunResultFileReader::FrameTime(const std::string& text) const
+{
+    return TimeOfDay(Orvane::Utility::CStopWatch::CTimeStruct(text)) + m_startTime;
+}
+
+bool CAimsunResultFileReader::ReadCreateSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id,
+                                               std::string& name, unsigned int& state)
+{
+    const std::string idText = AttributeText(reader, "ID");
+    std::string nameText;
+    std::string stateText;
+    const bool complete = SectionLoop(reader, "SIGNAL",
+                                      [&](const std::string& child)
+                                      {
+                                          if (Utility::IsTag(child, "NAME"))
+                                              ReadText(reader, nameText);
+                                          else if (Utility::IsTag(child, "STATE"))
+                                              ReadText(reader, stateText);
+                                      });
+    if (!complete)
+        return false;
+    id = boost::lexical_cast<std::uint32_t>(idText);
+    state = boost::lexical_cast<unsigned int>(stateText);
+    name = nameText;
+    return true;
+}
+
+bool CAimsunResultFileReader::ReadChangeSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id,
+                                               unsigned int& state)
+{
+    std::string name;
+    return ReadCreateSignal(reader, id, name, state);
+}
+
+bool CAimsunResultFileReader::ReadDeleteSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id)
+{
+    const std::string idText = AttributeText(reader, "ID");
+    if (!SectionLoop(reader, "SIGNAL", [](const std::string&) {}))
+        return false;
+    id = boost::lexical_cast<std::uint32_t>(idText);
+    return true;
+}
+
+void CAimsunResultFileReader::CreateSignal(ATL::CComPtr<IXmlReader> reader, double time)
+{
+    std::uint32_t id = 0;
+    std::string name;
+    unsigned int state = 0;
+    if (!ReadCreateSignal(reader, id, name, state) || m_signalSchedules.count(id) != 0)
+        return;
+    CAimsunSignalSchedule schedule(name);
+    schedule.AddSignalEvent(time, state);
+    m_signalSchedules.emplace(id, std::move(schedule));
+}
+
+void CAimsunResultFileReader::ChangeSignal(ATL::CComPtr<IXmlReader> reader, double time)
+{
+    std::uint32_t id = 0;
+    unsigned int state = 0;
+    if (ReadChangeSignal(reader, id, state))
+        m_signalSchedules[id].AddSignalEvent(time, state);
+}
+
+void CAimsunResultFileReader::DeleteSignal(ATL::CComPtr<IXmlReader> reader, double time)
+{
+    std::uint32_t id = 0;
+    if (ReadDeleteSignal(reader, id))
+        m_signalSchedules[id].AddSignalEvent(time, CAimsunSignalSchedule::c_uncontrolled);
+}
+
+void CAimsunResultFileReader::CreateSignal(ATL::CComPtr<IXmlReader> reader,
+                                           boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    std::uint32_t id = 0;
+    std::string name;
+    unsigned int state = 0;
+    if (ReadCreateSignal(reader, id, name, state))
+        frame->AddSignal(boost::make_shared<CAimsunSignal>(id, name, state));
+}
+
+void CAimsunResultFileReader::ChangeSignal(ATL::CComPtr<IXmlReader> reader,
+                                           boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    std::uint32_t id = 0;
+    unsigned int state = 0;
+    if (!ReadChangeSignal(reader, id, state))
+        return;
+    // A signal the frame does not hold is left out: the frame stays as it was.
+    if (const boost::shared_ptr<CAimsunSignal> signal = frame->GetSignal(id))
+        signal->SetState(state);
+}
+
+void CAimsunResultFileReader::DeleteSignal(ATL::CComPtr<IXmlReader> reader,
+                                           boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    std::uint32_t id = 0;
+    if (ReadDeleteSignal(reader, id))
+        frame->RemoveSignal(id);
+}
+
+void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
+                                            boost::shared_ptr<CAimsunResultFrame> frame,
+                                            double time)
+{
+    const std::uint32_t id = boost::lexical_cast<std::uint32_t>(AttributeText(reader, "ID"));
+    const boost::shared_ptr<CAimsunVehicle> vehicle = boost::make_shared<CAimsunVehicle>(id);
+    double width = 1.0;
+    double height = 1.0;
+    std::vector<std::string> shapes;
+    std::vector<std::string> models;
+    const bool complete = SectionLoop(
+        reader, "VEH",
+        [&](const std::string& name)
+        {
+            if (Utility::IsTag(name, "NAME"))
+                vehicle->SetName(ElementText(reader));
+            else if (Utility::IsTag(name, "EID"))
+                vehicle->SetEid(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
+            else if (Utility::IsTag(name, "TYPE"))
+                vehicle->SetType(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
+            else if (Utility::IsTag(name, "WIDTH"))
+                width = boost::lexical_cast<double>(ElementText(reader));
+            else if (Utility::IsTag(name, "HEIGHT"))
+                height = boost::lexical_cast<double>(ElementText(reader));
+            else if (Utility::IsTag(name, "POS"))
+            {
+                double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+                ReadPosition(reader, x1, y1, z1, x2, y2, z2);
+                vehicle->AddArticulation(width, height, x1, y1, z1, x2, y2, z2, time);
+            }
+            else if (Utility::IsTag(name, "POSITIONS"))
+                ReadPositions(reader, vehicle, width, height, time);
+            else if (Utility::IsTag(name, "SHAPE2D"))
+                shapes.push_back(ElementText(reader));
+            else if (Utility::IsTag(name, "SHAPES2D"))
+                ReadShapes2D(reader, shapes);
+            else if (Utility::IsTag(name, "SHAPE3D"))
+                Find3DModel(ElementText(reader), models);
+            else if (Utility::IsTag(name, "SHAPES3D"))
+                ReadShapes3D(reader, models);
+            else if (Utility::IsTag(name, "SPEED"))
+                vehicle->SetSpeed(boost::lexical_cast<double>(ElementText(reader)));
+            else if (Utility::IsTag(name, "FLASHING_LEFT"))
+                vehicle->SetSignalLeft(true);
+            else if (Utility::IsTag(name, "FLASHING_RIGHT"))
+                vehicle->SetSignalRight(true);
+            else if (Utility::IsTag(name, "BRAKES"))
+                vehicle->SetBreaking(true);
+        });
+    if (!complete)
+        return; // the input ended inside the element: the vehicle is dropped
+    const std::size_t articulations = vehicle->GetArticulationList().size();
+    for (std::size_t i = 0; i < std::min(articulations, shapes.size()); ++i)
+        vehicle->SetArticulationShape2D(static_cast<unsigned int>(i), ShapeFromTypeName(shapes[i]));
+    if (m_requireInstallDir)
+        for (std::size_t i = 0; i < std::min(articulations, models.size()); ++i)
+            vehicle->SetArticulationShape3D(static_cast<unsigned int>(i), models[i]);
+    frame->AddVehicle(vehicle);
+}
+
+void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
+                                            boost::shared_ptr<CAimsunResultFrame> frame,
+                                            double time)
+{
+    const std::uint32_t id = boost::lexical_cast<std::uint32_t>(AttributeText(reader, "ID"));
+    // A vehicle the frame does not hold: the element is still read to its end, changing nothing.
+    const boost::shared_ptr<CAimsunVehicle> vehicle = frame->GetVehicle(id);
+    if (vehicle)
+    {
+        vehicle->SetSignalLeft(false);
+        vehicle->SetSignalRight(false);
+        vehicle->SetBreaking(false);
+    }
+    SectionLoop(reader, "VEH",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "POS"))
+                    {
+                        double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+                        ReadPosition(reader, x1, y1, z1, x2, y2, z2);
+                        if (vehicle)
+                            vehicle->SetArticulationPosition(0, x1, y1, z1, x2, y2, z2, time);
+                    }
+                    else if (Utility::IsTag(name, "POSITIONS"))
+                        ChangePositions(reader, vehicle, time);
+                    else if (Utility::IsTag(name, "SPEED"))
+                    {
+                        const double speed = boost::lexical_cast<double>(ElementText(reader));
+                        if (vehicle)
+                            vehicle->SetSpeed(speed);
+                    }
+                    else if (vehicle && Utility::IsTag(name, "FLASHING_LEFT"))
+                        vehicle->SetSignalLeft(true);
+                    else if (vehicle && Utility::IsTag(name, "FLASHING_RIGHT"))
+                        vehicle->SetSignalRight(true);
+                    else if (vehicle && Utility::IsTag(name, "BRAKES"))
+                        vehicle->SetBreaking(true);
+                });
+}
+
+void CAimsunResultFileReader::DeleteVehicle(ATL::CComPtr<IXmlReader> reader,
+                                            boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    frame->RemoveVehicle(boost::lexical_cast<std::uint32_t>(AttributeText(reader, "ID")));
+}
+
+void CAimsunResultFileReader::ReadPosition(ATL::CComPtr<IXmlReader> reader, double& x1, double& y1,
+                                           double& z1, double& x2, double& y2, double& z2)
+{
+    const std::pair<const char*, double*> coordinates[] = {{"X1", &x1}, {"Y1", &y1}, {"Z1", &z1},
+                                                           {"X2", &x2}, {"Y2", &y2}, {"Z2", &z2}};
+    WalkAttributes(reader,
+                   [&](const std::string& local)
+                   {
+                       for (const auto& coordinate : coordinates)
+                           if (Utility::IsTag(local, coordinate.first))
+                           {
+                               *coordinate.second =
+                                   boost::lexical_cast<double>(AttributeValue(reader));
+                               break;
+                           }
+                   });
+}
+
+void CAimsunResultFileReader::ReadPositions(ATL::CComPtr<IXmlReader> reader,
+                                            boost::shared_ptr<CAimsunVehicle> vehicle, double width,
+                                            double height, double time)
+{
+    SectionLoop(reader, "POSITIONS",
+                [&](const std::string& name)
+                {
+                    if (!Utility::IsTag(name, "POS"))
+                        return;
+                    double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+                    ReadPosition(reader, x1, y1, z1, x2, y2, z2);
+                    vehicle->AddArticulation(width, height, x1, y1, z1, x2, y2, z2, time);
+                });
+}
+
+void CAimsunResultFileReader::ChangePositions(ATL::CComPtr<IXmlReader> reader,
+                                              boost::shared_ptr<CAimsunVehicle> vehicle,
+                                              double time)
+{
+    unsigned int index = 0;
+    SectionLoop(reader, "POSITIONS",
+                [&](const std::string& name)
+                {
+                    if (!Utility::IsTag(name, "POS"))
+                        return;
+                    double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
+                    ReadPosition(reader, x1, y1, z1, x2, y2, z2);
+                    // Positions beyond the articulations are read and change nothing.
+                    if (vehicle)
+                        vehicle->SetArticulationPosition(index, x1, y1, z1, x2, y2, z2, time);
+                    ++index;
+                });
+}
+
+void CAimsunResultFileReader::ReadShapes2D(ATL::CComPtr<IXmlReader> reader,
+                                           std::vector<std::string>& shapes)
+{
+    SectionLoop(reader, "SHAPES2D",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "SHAPE2D"))
+                        shapes.push_back(ElementText(reader));
+                });
+}
+
+void CAimsunResultFileReader::ReadShapes3D(ATL::CComPtr<IXmlReader> reader,
+                                           std::vector<std::string>& models)
+{
+    SectionLoop(reader, "SHAPES3D",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "SHAPE3D"))
+                        Find3DModel(ElementText(reader), models);
+                });
+}
+
+void CAimsunResultFileReader::Find3DModel(const std::string& name,
+                                          std::vector<std::string>& models) const
+{
+    // Without the installation folder no model is assigned, so none is looked for.
+    if (!m_requireInstallDir)
+        return;
+    // An empty folder text would make the search probe the root folder; it is skipped. A
+    // candidate that cannot be examined (too long a name, a denied folder) counts as absent.
+    for (const std::string* folder : {&m_installDir, &m_home, &m_resources, &name})
+    {
+        if (folder->empty())
+            continue;
+        const std::string candidate = folder == &name ? name : *folder + "/" + name;
+        boost::system::error_code error;
+        if (boost::filesystem::exists(candidate, error) && !error)
+        {
+            models.push_back(candidate);
+            return;
+        }
+    }
+    throw Orvane::Exception::StandardException(
+        "",
+        "Could not find the Aimsun 3D models in any of the following paths,  " + m_installDir +
+            ", " + m_home + ", " + m_resources +
+            "\nPlease amend the .xml file tags <HOME> and <RESOURCES>",
+        1, true);
+}
+
+void CAimsunResultFileReader::ReadFramesSectionData(ATL::CComPtr<IXmlReader> reader, double time,
+                                                    boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    SectionLoop(reader, "FRAME",
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "CREATED") || Utility::IsTag(name, "DELETED") ||
+                        Utility::IsTag(name, "CHANGED"))
+                        ReadFramesSignalAndVehiclesSectionData(reader, name, time, frame);
+                });
+}
+
+void CAimsunResultFileReader::ReadFramesSignalAndVehiclesSectionData(
+    ATL::CComPtr<IXmlReader> reader, const std::string& group, double time,
+    boost::shared_ptr<CAimsunResultFrame> frame)
+{
+    const bool created = Utility::IsTag(group, "CREATED");
+    const bool deleted = !created && Utility::IsTag(group, "DELETED");
+    SectionLoop(reader, group.c_str(),
+                [&](const std::string& name)
+                {
+                    if (Utility::IsTag(name, "SIGNAL"))
+                    {
+                        if (created)
+                            CreateSignal(reader, frame);
+                        else if (deleted)
+                            DeleteSignal(reader, frame);
+                        else
+                            ChangeSignal(reader, frame);
+                    }
+                    else if (Utility::IsTag(name, "VEH"))
+                    {
+                        if (created)
+                            CreateVehicle(reader, frame, time);
+                        else if (deleted)
+                            DeleteVehicle(reader, frame);
+                        else
+                            ChangeVehicle(reader, frame, time);
+                    }
+                });
+}
+
+void CAimsunResultFileReader::ClearFrame()
+{
+    m_previousFrameTime = 0.0;
+    m_nextFrameTime = 0.0;
+    m_currentFrame.reset();
+}
+
+boost::shared_ptr<CAimsunResultFrame>
+CAimsunResultFileReader::GetResultFrame(const Orvane::Utility::CStopWatch& stopwatch)
+{
+    const double t = TimeOfDay(stopwatch.GetTime());
+    if (stopwatch.IsReset())
+    {
+        ClearFrame();
+        return m_currentFrame;
+    }
+    // A reopen that failed left no reader to read on from: start again from the first frame.
+    if (!m_currentFrame || !m_reader || t < m_previousFrameTime)
+    {
+        OpenResultFile();
+        if (Utility::ReadLocateElement(m_reader, "FRAME") != 1)
+        {
+            ClearFrame();
+            return m_currentFrame;
+        }
+        const double first = FrameTime(ReadFrameTime(m_reader));
+        if (t < first)
+        {
+            ClearFrame();
+            return m_currentFrame;
+        }
+        m_previousFrameTime = first;
+        m_nextFrameTime = first;
+        m_currentFrame = boost::make_shared<CAimsunResultFrame>();
+        ReadFramesSectionData(m_reader, first, m_currentFrame);
+    }
+    while (t > m_nextFrameTime)
+    {
+        if (Utility::ReadLocateElement(m_reader, "FRAME") != 1)
+            break;
+        const std::string text = ReadFrameTime(m_reader);
+        m_previousFrameTime = m_nextFrameTime;
+        m_nextFrameTime = FrameTime(text);
+        ReadFramesSectionData(m_reader, m_nextFrameTime, m_currentFrame);
+    }
+    double proportion = 1.0;
+    if (m_nextFrameTime > t)
+    {
+        const double q = (t - m_previousFrameTime) / (m_nextFrameTime - m_previousFrameTime);
+        proportion = q <= 0.0 ? 0.0 : (q >= 1.0 ? 1.0 : q);
+    }
+    m_currentFrame->SetCurrentFrameProportion(proportion, t);
+    return m_currentFrame;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "orvane/Export.h"
+#include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFrame.h"
 #include "orvane/imported/AimsunSignalSchedule.h"
 #include "orvane/platform/ComPtr.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 /// Reads an animation-result document (root "AIMSUN_ANIMATION", a "STATIC" part describing the
 /// run) node by node through the pull reader, never holding it whole. The constructor checks
@@ -73,12 +75,73 @@ public:
     /// "START_TIME" as seconds after midnight; 0 without one.
     double GetStartTime() const { return m_startTime; }
 
+    /// The frame at the stopwatch's time: every "FRAME" of the file up to the first one whose
+    /// time ("TIME" plus the start time) is not below the stopwatch's, applied in file order to
+    /// one frame object, which is told how far the time lies between the last two frames
+    /// applied (CAimsunResultFrame::SetCurrentFrameProportion). Reads on from the last frame
+    /// applied; a time before the frame applied before the last one reopens the file and
+    /// replays it into a new frame object. Empty for a reset stopwatch, a file without "FRAME"
+    /// and a time before the first frame. The object returned is changed in place by later
+    /// calls until a replay replaces it.
+    /// Throws AimsunResultFileReaderUtility::XmlLiteFailureException when the file cannot be
+    /// reopened or a reader call fails; boost::bad_lexical_cast for a time, id, number or
+    /// state text that does not convert; Orvane::Exception::StandardException ("Could not find
+    /// the Aimsun 3D models in any of the following paths,  " with the three folders) for a 3-D
+    /// model found nowhere while the installation folder is required. The frames read before
+    /// the failure stay applied.
+    boost::shared_ptr<CAimsunResultFrame>
+    GetResultFrame(const Orvane::Utility::CStopWatch& stopwatch);
+
 private:
     void OpenResultFile();
     void ReadResultFile(unsigned int mode);
     void ReadSourceSection(ATL::CComPtr<IXmlReader> reader);
     void ReadSimulationSection(ATL::CComPtr<IXmlReader> reader);
     void ReadEngineSection(ATL::CComPtr<IXmlReader> reader);
+
+    // The signal pass over "DYNAMIC", filling the schedules.
+    void ReadFramesSignalsSection(ATL::CComPtr<IXmlReader> reader);
+    void ReadFrameSignalSection(ATL::CComPtr<IXmlReader> reader);
+    void ReadFramesSignalsSectionData(ATL::CComPtr<IXmlReader> reader, const std::string& group,
+                                      double time);
+    // The frame pass over one "FRAME", applied to `frame`.
+    std::string ReadFrameTime(ATL::CComPtr<IXmlReader> reader);
+    double FrameTime(const std::string& text) const;
+    void ReadFramesSectionData(ATL::CComPtr<IXmlReader> reader, double time,
+                               boost::shared_ptr<CAimsunResultFrame> frame);
+    void ReadFramesSignalAndVehiclesSectionData(ATL::CComPtr<IXmlReader> reader,
+                                                const std::string& group, double time,
+                                                boost::shared_ptr<CAimsunResultFrame> frame);
+    void ClearFrame();
+
+    // One "SIGNAL" element; false (outputs unset) when the input ends inside it.
+    bool ReadCreateSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id, std::string& name,
+                          unsigned int& state);
+    bool ReadChangeSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id, unsigned int& state);
+    bool ReadDeleteSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id);
+    void CreateSignal(ATL::CComPtr<IXmlReader> reader, double time);
+    void ChangeSignal(ATL::CComPtr<IXmlReader> reader, double time);
+    void DeleteSignal(ATL::CComPtr<IXmlReader> reader, double time);
+    void CreateSignal(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunResultFrame> frame);
+    void ChangeSignal(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunResultFrame> frame);
+    void DeleteSignal(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunResultFrame> frame);
+
+    // One "VEH" element and its parts.
+    void CreateVehicle(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunResultFrame> frame,
+                       double time);
+    void ChangeVehicle(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunResultFrame> frame,
+                       double time);
+    void DeleteVehicle(ATL::CComPtr<IXmlReader> reader,
+                       boost::shared_ptr<CAimsunResultFrame> frame);
+    void ReadPosition(ATL::CComPtr<IXmlReader> reader, double& x1, double& y1, double& z1,
+                      double& x2, double& y2, double& z2);
+    void ReadPositions(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunVehicle> vehicle,
+                       double width, double height, double time);
+    void ChangePositions(ATL::CComPtr<IXmlReader> reader, boost::shared_ptr<CAimsunVehicle> vehicle,
+                         double time);
+    void ReadShapes2D(ATL::CComPtr<IXmlReader> reader, std::vector<std::string>& shapes);
+    void ReadShapes3D(ATL::CComPtr<IXmlReader> reader, std::vector<std::string>& models);
+    void Find3DModel(const std::string& name, std::vector<std::string>& models) const;
 
     std::string m_resultFile;
     std::string m_installDir;
