@@ -1,7 +1,11 @@
 // Fuzz target: an animation-result file of arbitrary bytes, written to a file in the target's
 // own temporary folder, walked node by node through the pull reader (every text and attribute
-// asked for) and then read by the result reader. A read either completes or throws
-// bad_lexical_cast or the reader-failure exception.
+// asked for), read by the result reader, and then asked for its frames at rising and falling
+// times (each frame object checked for null entries). A read either completes or throws
+// bad_lexical_cast, the reader-failure exception or, for a 3-D model found nowhere while the
+// installation folder is required, the standard exception.
+#include "orvane/core/StandardException.h"
+#include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFileReader.h"
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 #include "orvane/platform/ComPtr.h"
@@ -63,6 +67,49 @@ void Walk(const std::string& path)
         std::abort(); // the end and a failure both stay
 }
 
+// Times in whole seconds, rising then falling, then a reset stopwatch and one more time.
+constexpr std::uint32_t c_sweep[] = {0, 1, 2, 5, 30, 3600, 90000, 4, 1, 0};
+
+void CheckFrame(const boost::shared_ptr<CAimsunResultFrame>& frame)
+{
+    if (!frame)
+        return;
+    for (const auto& vehicle : frame->GetVehicleList())
+        if (!vehicle)
+            std::abort();
+    for (const auto& signal : frame->GetSignalList())
+        if (!signal)
+            std::abort();
+}
+
+void Sweep(CAimsunResultFileReader& reader)
+{
+    Orvane::Utility::CStopWatch stopwatch(1000, 1);
+    for (const std::uint32_t seconds : c_sweep)
+    {
+        stopwatch.MoveToTimeStepIndex(seconds);
+        try
+        {
+            CheckFrame(reader.GetResultFrame(stopwatch));
+        }
+        catch (const boost::bad_lexical_cast&)
+        {
+            // A TIME, id, number or state that does not convert.
+        }
+        catch (const AimsunResultFileReaderUtility::XmlLiteFailureException&)
+        {
+            // A text that is no character.
+        }
+        catch (const Orvane::Exception::StandardException&)
+        {
+            // A 3-D model found nowhere.
+        }
+    }
+    stopwatch.Reset();
+    if (reader.GetResultFrame(stopwatch))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -83,10 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         try
         {
-            const CAimsunResultFileReader reader(file.Path(), "", false, mode);
-            const CAimsunResultFileReader copy(reader);
+            // In one mode the installation folder (the target's own) is required, so 3-D models
+            // are searched for.
+            const std::string folder = file.Path().substr(0, file.Path().rfind('/'));
+            CAimsunResultFileReader reader(file.Path(), folder, mode == 0, mode);
+            CAimsunResultFileReader copy(reader);
             if (copy.GetSourceFile() != reader.GetSourceFile())
                 std::abort();
+            Sweep(copy);
         }
         catch (const boost::bad_lexical_cast&)
         {
