@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <locale>
 #include <unistd.h>
 #include <utility>
 
@@ -24,13 +25,27 @@ const unsigned int CAimsunResultFileReader::c_vehicleOnly = 2;
 namespace
 {
 
-// Walks a section to its end tag, handing the name of each element met to `dispatch`, which
-// runs the action of a recognised name; an element of another name is stepped into, so
-// recognised names are found at any depth. True at the section's end tag, false when the input
-// ends or a parse error ends the walk (quietly). A section written as an empty-element tag has
-// no end tag and is complete where it stands.
+// The local name of the current node upper-cased with the global locale's character
+// classification: equal to an upper-case name exactly when IsTag finds the two equal, at the
+// cost of one conversion per node instead of one per comparison.
+std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader)
+{
+    const wchar_t* local = nullptr;
+    CheckXmlLite(reader->GetLocalName(&local, nullptr));
+    std::string name = Utility::WCHAR2String(local);
+    const std::locale locale;
+    std::use_facet<std::ctype<char>>(locale).toupper(&name[0], &name[0] + name.size());
+    return name;
+}
+
+// Walks a section to its end tag, handing the upper-cased name of each element met to
+// `dispatch`, which runs the action of a recognised name; an element of another name is
+// stepped into, so recognised names are found at any depth. True at the section's end tag,
+// false when the input ends or a parse error ends the walk (quietly). A section written as an
+// empty-element tag has no end tag and is complete where it stands. `section` is upper case.
 template <class Dispatch>
-bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const char* section, Dispatch dispatch)
+bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& section,
+                 Dispatch dispatch)
 {
     if (reader->IsEmptyElement())
         return true;
@@ -41,28 +56,24 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const char* section, Di
             return false;
         if (type == XmlNodeType_Element)
         {
-            const wchar_t* local = nullptr;
-            CheckXmlLite(reader->GetLocalName(&local, nullptr));
-            const std::string name = Utility::WCHAR2String(local);
+            const std::string name = UpperLocalName(reader);
             CheckXmlLite(reader->MoveToElement());
             dispatch(name);
         }
-        else if (type == XmlNodeType_EndElement && Utility::IsEndTag(reader, section))
+        else if (type == XmlNodeType_EndElement && UpperLocalName(reader) == section)
             return true;
     }
 }
 
-// Hands the local name of the element the reader stands on, then of each of its attributes,
-// to `visit`; the reader is left on the last attribute, so the next read gives the element's
-// first child.
+// Hands the upper-cased local name of the element the reader stands on, then of each of its
+// attributes, to `visit`; the reader is left on the last attribute, so the next read gives the
+// element's first child.
 template <class Visit>
 void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 {
     for (;;)
     {
-        const wchar_t* local = nullptr;
-        CheckXmlLite(reader->GetLocalName(&local, nullptr));
-        visit(Utility::WCHAR2String(local));
+        visit(UpperLocalName(reader));
         if (reader->MoveToNextAttribute() != S_OK)
             return;
     }
@@ -84,7 +95,7 @@ std::string AttributeText(const ATL::CComPtr<IXmlReader>& reader, const char* na
     WalkAttributes(reader,
                    [&](const std::string& local)
                    {
-                       if (Utility::IsTag(local, name))
+                       if (local == name)
                            text = AttributeValue(reader);
                    });
     return text;
@@ -241,9 +252,9 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
     SectionLoop(reader, "SOURCE",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "FILE"))
+                    if (name == "FILE")
                         ReadText(reader, m_sourceFile);
-                    else if (Utility::IsTag(name, "SIMULATION"))
+                    else if (name == "SIMULATION")
                         ReadSimulationSection(reader);
                 });
 }
@@ -253,19 +264,19 @@ void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> rea
     SectionLoop(reader, "SIMULATION",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "ENGINE"))
+                    if (name == "ENGINE")
                         ReadEngineSection(reader);
-                    else if (Utility::IsTag(name, "REPLICATION"))
+                    else if (name == "REPLICATION")
                         ReadUnsigned(reader, m_replication);
-                    else if (Utility::IsTag(name, "CYCLE"))
+                    else if (name == "CYCLE")
                         ReadUnsigned(reader, m_cycle);
-                    else if (Utility::IsTag(name, "START_TIME"))
+                    else if (name == "START_TIME")
                         ReadStartTime(reader, m_startTime);
-                    else if (Utility::IsTag(name, "END_TIME"))
+                    else if (name == "END_TIME")
                         return; // recognised; its text is not read
-                    else if (Utility::IsTag(name, "HOME"))
+                    else if (name == "HOME")
                         ReadText(reader, m_home);
-                    else if (Utility::IsTag(name, "RESOURCES"))
+                    else if (name == "RESOURCES")
                         ReadText(reader, m_resources);
                 });
 }
@@ -275,9 +286,9 @@ void CAimsunResultFileReader::ReadEngineSection(ATL::CComPtr<IXmlReader> reader)
     SectionLoop(reader, "ENGINE",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "NAME"))
+                    if (name == "NAME")
                         ReadText(reader, m_engineName);
-                    else if (Utility::IsTag(name, "VERSION"))
+                    else if (name == "VERSION")
                         ReadText(reader, m_engineVersion);
                 });
 }
@@ -288,7 +299,7 @@ void CAimsunResultFileReader::ReadFramesSignalsSection(ATL::CComPtr<IXmlReader> 
     SectionLoop(reader, "DYNAMIC",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "FRAME"))
+                    if (name == "FRAME")
                         ReadFrameSignalSection(reader);
                 });
 }
@@ -299,8 +310,7 @@ void CAimsunResultFileReader::ReadFrameSignalSection(ATL::CComPtr<IXmlReader> re
     SectionLoop(reader, "FRAME",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "CREATED") || Utility::IsTag(name, "DELETED") ||
-                        Utility::IsTag(name, "CHANGED"))
+                    if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
                         ReadFramesSignalsSectionData(reader, name, FrameTime(time));
                 });
 }
@@ -308,16 +318,16 @@ void CAimsunResultFileReader::ReadFrameSignalSection(ATL::CComPtr<IXmlReader> re
 void CAimsunResultFileReader::ReadFramesSignalsSectionData(ATL::CComPtr<IXmlReader> reader,
                                                            const std::string& group, double time)
 {
-    SectionLoop(reader, group.c_str(),
+    SectionLoop(reader, group,
                 [&](const std::string& name)
                 {
-                    if (!Utility::IsTag(name, "SIGNAL"))
+                    if (name != "SIGNAL")
                         return;
-                    if (Utility::IsTag(group, "CREATED"))
+                    if (group == "CREATED")
                         CreateSignal(reader, time);
-                    else if (Utility::IsTag(group, "DELETED"))
+                    else if (group == "DELETED")
                         DeleteSignal(reader, time);
-                    else if (Utility::IsTag(group, "CHANGED"))
+                    else if (group == "CHANGED")
                         ChangeSignal(reader, time);
                 });
 }
@@ -341,9 +351,9 @@ bool CAimsunResultFileReader::ReadCreateSignal(ATL::CComPtr<IXmlReader> reader, 
     const bool complete = SectionLoop(reader, "SIGNAL",
                                       [&](const std::string& child)
                                       {
-                                          if (Utility::IsTag(child, "NAME"))
+                                          if (child == "NAME")
                                               ReadText(reader, nameText);
-                                          else if (Utility::IsTag(child, "STATE"))
+                                          else if (child == "STATE")
                                               ReadText(reader, stateText);
                                       });
     if (!complete)
@@ -441,39 +451,39 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
         reader, "VEH",
         [&](const std::string& name)
         {
-            if (Utility::IsTag(name, "NAME"))
+            if (name == "NAME")
                 vehicle->SetName(ElementText(reader));
-            else if (Utility::IsTag(name, "EID"))
+            else if (name == "EID")
                 vehicle->SetEid(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
-            else if (Utility::IsTag(name, "TYPE"))
+            else if (name == "TYPE")
                 vehicle->SetType(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
-            else if (Utility::IsTag(name, "WIDTH"))
+            else if (name == "WIDTH")
                 width = boost::lexical_cast<double>(ElementText(reader));
-            else if (Utility::IsTag(name, "HEIGHT"))
+            else if (name == "HEIGHT")
                 height = boost::lexical_cast<double>(ElementText(reader));
-            else if (Utility::IsTag(name, "POS"))
+            else if (name == "POS")
             {
                 double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
                 ReadPosition(reader, x1, y1, z1, x2, y2, z2);
                 vehicle->AddArticulation(width, height, x1, y1, z1, x2, y2, z2, time);
             }
-            else if (Utility::IsTag(name, "POSITIONS"))
+            else if (name == "POSITIONS")
                 ReadPositions(reader, vehicle, width, height, time);
-            else if (Utility::IsTag(name, "SHAPE2D"))
+            else if (name == "SHAPE2D")
                 shapes.push_back(ElementText(reader));
-            else if (Utility::IsTag(name, "SHAPES2D"))
+            else if (name == "SHAPES2D")
                 ReadShapes2D(reader, shapes);
-            else if (Utility::IsTag(name, "SHAPE3D"))
+            else if (name == "SHAPE3D")
                 Find3DModel(ElementText(reader), models);
-            else if (Utility::IsTag(name, "SHAPES3D"))
+            else if (name == "SHAPES3D")
                 ReadShapes3D(reader, models);
-            else if (Utility::IsTag(name, "SPEED"))
+            else if (name == "SPEED")
                 vehicle->SetSpeed(boost::lexical_cast<double>(ElementText(reader)));
-            else if (Utility::IsTag(name, "FLASHING_LEFT"))
+            else if (name == "FLASHING_LEFT")
                 vehicle->SetSignalLeft(true);
-            else if (Utility::IsTag(name, "FLASHING_RIGHT"))
+            else if (name == "FLASHING_RIGHT")
                 vehicle->SetSignalRight(true);
-            else if (Utility::IsTag(name, "BRAKES"))
+            else if (name == "BRAKES")
                 vehicle->SetBreaking(true);
         });
     if (!complete)
@@ -503,26 +513,26 @@ void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
     SectionLoop(reader, "VEH",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "POS"))
+                    if (name == "POS")
                     {
                         double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
                         ReadPosition(reader, x1, y1, z1, x2, y2, z2);
                         if (vehicle)
                             vehicle->SetArticulationPosition(0, x1, y1, z1, x2, y2, z2, time);
                     }
-                    else if (Utility::IsTag(name, "POSITIONS"))
+                    else if (name == "POSITIONS")
                         ChangePositions(reader, vehicle, time);
-                    else if (Utility::IsTag(name, "SPEED"))
+                    else if (name == "SPEED")
                     {
                         const double speed = boost::lexical_cast<double>(ElementText(reader));
                         if (vehicle)
                             vehicle->SetSpeed(speed);
                     }
-                    else if (vehicle && Utility::IsTag(name, "FLASHING_LEFT"))
+                    else if (vehicle && name == "FLASHING_LEFT")
                         vehicle->SetSignalLeft(true);
-                    else if (vehicle && Utility::IsTag(name, "FLASHING_RIGHT"))
+                    else if (vehicle && name == "FLASHING_RIGHT")
                         vehicle->SetSignalRight(true);
-                    else if (vehicle && Utility::IsTag(name, "BRAKES"))
+                    else if (vehicle && name == "BRAKES")
                         vehicle->SetBreaking(true);
                 });
 }
@@ -542,7 +552,7 @@ void CAimsunResultFileReader::ReadPosition(ATL::CComPtr<IXmlReader> reader, doub
                    [&](const std::string& local)
                    {
                        for (const auto& coordinate : coordinates)
-                           if (Utility::IsTag(local, coordinate.first))
+                           if (local == coordinate.first)
                            {
                                *coordinate.second =
                                    boost::lexical_cast<double>(AttributeValue(reader));
@@ -558,7 +568,7 @@ void CAimsunResultFileReader::ReadPositions(ATL::CComPtr<IXmlReader> reader,
     SectionLoop(reader, "POSITIONS",
                 [&](const std::string& name)
                 {
-                    if (!Utility::IsTag(name, "POS"))
+                    if (name != "POS")
                         return;
                     double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
                     ReadPosition(reader, x1, y1, z1, x2, y2, z2);
@@ -574,7 +584,7 @@ void CAimsunResultFileReader::ChangePositions(ATL::CComPtr<IXmlReader> reader,
     SectionLoop(reader, "POSITIONS",
                 [&](const std::string& name)
                 {
-                    if (!Utility::IsTag(name, "POS"))
+                    if (name != "POS")
                         return;
                     double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
                     ReadPosition(reader, x1, y1, z1, x2, y2, z2);
@@ -591,7 +601,7 @@ void CAimsunResultFileReader::ReadShapes2D(ATL::CComPtr<IXmlReader> reader,
     SectionLoop(reader, "SHAPES2D",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "SHAPE2D"))
+                    if (name == "SHAPE2D")
                         shapes.push_back(ElementText(reader));
                 });
 }
@@ -602,7 +612,7 @@ void CAimsunResultFileReader::ReadShapes3D(ATL::CComPtr<IXmlReader> reader,
     SectionLoop(reader, "SHAPES3D",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "SHAPE3D"))
+                    if (name == "SHAPE3D")
                         Find3DModel(ElementText(reader), models);
                 });
 }
@@ -641,8 +651,7 @@ void CAimsunResultFileReader::ReadFramesSectionData(ATL::CComPtr<IXmlReader> rea
     SectionLoop(reader, "FRAME",
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "CREATED") || Utility::IsTag(name, "DELETED") ||
-                        Utility::IsTag(name, "CHANGED"))
+                    if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
                         ReadFramesSignalAndVehiclesSectionData(reader, name, time, frame);
                 });
 }
@@ -651,12 +660,12 @@ void CAimsunResultFileReader::ReadFramesSignalAndVehiclesSectionData(
     ATL::CComPtr<IXmlReader> reader, const std::string& group, double time,
     boost::shared_ptr<CAimsunResultFrame> frame)
 {
-    const bool created = Utility::IsTag(group, "CREATED");
-    const bool deleted = !created && Utility::IsTag(group, "DELETED");
-    SectionLoop(reader, group.c_str(),
+    const bool created = group == "CREATED";
+    const bool deleted = !created && group == "DELETED";
+    SectionLoop(reader, group,
                 [&](const std::string& name)
                 {
-                    if (Utility::IsTag(name, "SIGNAL"))
+                    if (name == "SIGNAL")
                     {
                         if (created)
                             CreateSignal(reader, frame);
@@ -665,7 +674,7 @@ void CAimsunResultFileReader::ReadFramesSignalAndVehiclesSectionData(
                         else
                             ChangeSignal(reader, frame);
                     }
-                    else if (Utility::IsTag(name, "VEH"))
+                    else if (name == "VEH")
                     {
                         if (created)
                             CreateVehicle(reader, frame, time);
