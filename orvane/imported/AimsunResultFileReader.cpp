@@ -101,6 +101,41 @@ std::string AttributeText(const ATL::CComPtr<IXmlReader>& reader, const char* na
     return text;
 }
 
+// The six coordinates of the "POS" element the reader stands on into the given places; an
+// absent attribute leaves its place as it was.
+void ReadCoordinates(const ATL::CComPtr<IXmlReader>& reader, double* const (&coordinates)[6])
+{
+    static const char* const names[] = {"X1", "Y1", "Z1", "X2", "Y2", "Z2"};
+    WalkAttributes(reader,
+                   [&](const std::string& local)
+                   {
+                       for (int i = 0; i < 6; ++i)
+                           if (local == names[i])
+                           {
+                               *coordinates[i] =
+                                   boost::lexical_cast<double>(AttributeValue(reader));
+                               break;
+                           }
+                   });
+}
+
+// Walks a "POSITIONS" element, handing the coordinates of each "POS" met (absent ones 0.0) to
+// `apply`.
+template <class Apply>
+void ForEachPosition(const ATL::CComPtr<IXmlReader>& reader, Apply apply)
+{
+    SectionLoop(reader, "POSITIONS",
+                [&](const std::string& name)
+                {
+                    if (name != "POS")
+                        return;
+                    double c[6] = {};
+                    double* const places[] = {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]};
+                    ReadCoordinates(reader, places);
+                    apply(c);
+                });
+}
+
 // The element's text into `target`; a node other than text or the end tag leaves it.
 void ReadText(const ATL::CComPtr<IXmlReader>& reader, std::string& target)
 {
@@ -546,34 +581,17 @@ void CAimsunResultFileReader::DeleteVehicle(ATL::CComPtr<IXmlReader> reader,
 void CAimsunResultFileReader::ReadPosition(ATL::CComPtr<IXmlReader> reader, double& x1, double& y1,
                                            double& z1, double& x2, double& y2, double& z2)
 {
-    const std::pair<const char*, double*> coordinates[] = {{"X1", &x1}, {"Y1", &y1}, {"Z1", &z1},
-                                                           {"X2", &x2}, {"Y2", &y2}, {"Z2", &z2}};
-    WalkAttributes(reader,
-                   [&](const std::string& local)
-                   {
-                       for (const auto& coordinate : coordinates)
-                           if (local == coordinate.first)
-                           {
-                               *coordinate.second =
-                                   boost::lexical_cast<double>(AttributeValue(reader));
-                               break;
-                           }
-                   });
+    double* const coordinates[] = {&x1, &y1, &z1, &x2, &y2, &z2};
+    ReadCoordinates(reader, coordinates);
 }
 
 void CAimsunResultFileReader::ReadPositions(ATL::CComPtr<IXmlReader> reader,
                                             boost::shared_ptr<CAimsunVehicle> vehicle, double width,
                                             double height, double time)
 {
-    SectionLoop(reader, "POSITIONS",
-                [&](const std::string& name)
-                {
-                    if (name != "POS")
-                        return;
-                    double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
-                    ReadPosition(reader, x1, y1, z1, x2, y2, z2);
-                    vehicle->AddArticulation(width, height, x1, y1, z1, x2, y2, z2, time);
-                });
+    ForEachPosition(
+        reader, [&](const double(&c)[6])
+        { vehicle->AddArticulation(width, height, c[0], c[1], c[2], c[3], c[4], c[5], time); });
 }
 
 void CAimsunResultFileReader::ChangePositions(ATL::CComPtr<IXmlReader> reader,
@@ -581,18 +599,15 @@ void CAimsunResultFileReader::ChangePositions(ATL::CComPtr<IXmlReader> reader,
                                               double time)
 {
     unsigned int index = 0;
-    SectionLoop(reader, "POSITIONS",
-                [&](const std::string& name)
-                {
-                    if (name != "POS")
-                        return;
-                    double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
-                    ReadPosition(reader, x1, y1, z1, x2, y2, z2);
-                    // Positions beyond the articulations are read and change nothing.
-                    if (vehicle)
-                        vehicle->SetArticulationPosition(index, x1, y1, z1, x2, y2, z2, time);
-                    ++index;
-                });
+    // Positions beyond the articulations are read and change nothing.
+    ForEachPosition(reader,
+                    [&](const double(&c)[6])
+                    {
+                        if (vehicle)
+                            vehicle->SetArticulationPosition(index, c[0], c[1], c[2], c[3], c[4],
+                                                             c[5], time);
+                        ++index;
+                    });
 }
 
 void CAimsunResultFileReader::ReadShapes2D(ATL::CComPtr<IXmlReader> reader,
