@@ -316,8 +316,11 @@ bool DbgHelpBinding::MemoryRead(Dwfl*, Dwarf_Addr address, Dwarf_Word* result, v
 {
     auto* self = static_cast<DbgHelpBinding*>(argument);
     DWORD read = 0;
-    return StackWalker::myReadProcMem(self->process, address, result, sizeof *result, &read) &&
-           read == sizeof *result;
+    if (StackWalker::myReadProcMem(self->process, address, result, sizeof *result, &read) &&
+        read == sizeof *result)
+        return true;
+    self->m_readFailed = true;
+    return false;
 }
 
 bool DbgHelpBinding::SetInitialRegisters(Dwfl_Thread* thread, void* threadArgument)
@@ -376,6 +379,7 @@ int DbgHelpBinding::StackWalk(DWORD thread, const CONTEXT& context,
     m_walkContext = &context;
     m_onFrame = &onFrame;
     m_stopped = false;
+    m_readFailed = false;
     const int result = getthreadFrames(m_dwfl, m_walkThread, OnFrame, this);
     m_onFrame = nullptr;
     m_walkContext = nullptr;
@@ -384,6 +388,12 @@ int DbgHelpBinding::StackWalk(DWORD thread, const CONTEXT& context,
     if (result != 0)
     {
         error = ErrorText();
+        return -1;
+    }
+    // libdwfl takes a register it cannot read for the end of the stack; the walk failed.
+    if (m_readFailed)
+    {
+        error = "memory of the stack not readable";
         return -1;
     }
     return 0;

@@ -137,6 +137,7 @@ private:
     const CONTEXT* m_walkContext = nullptr;
     const std::function<bool(std::uint64_t, bool)>* m_onFrame = nullptr;
     bool m_stopped = false;
+    bool m_readFailed = false;
 };
 
 } // namespace Orvane::Memory
