@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <poll.h>
 #include <pwd.h>
 #include <regex>
@@ -923,4 +925,48 @@ TEST(StackWalker, WritesAFrameOutsideEveryModuleWithoutNames)
     EXPECT_THAT(walker.lines,
                 ::testing::Contains("ERROR: SymGetSymFromAddr64, GetLastError: 126 (Address: " +
                                     Hex16(outside->address) + ")\n"));
+}
+
+namespace
+{
+
+// While set, the nothrow allocation of one frame record fails, as it would with the memory
+// exhausted; every other allocation goes on as before.
+std::atomic<bool> s_failFrameRecord{false};
+
+} // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (size == sizeof(StackWalker::CallstackEntry) && s_failFrameRecord.exchange(false))
+        return nullptr;
+    try
+    {
+        return ::operator new(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    ::operator delete(block);
+}
+
+TEST(StackWalker, FailsWhenTheFrameRecordCannotBeAllocated)
+{
+    RecordingWalker walker(LocalOptions);
+    ASSERT_TRUE(walker.LoadModules());
+    s_failFrameRecord = true;
+    SetLastError(0);
+    EXPECT_FALSE(walker.ShowCallstack());
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_FALSE(s_failFrameRecord.load());
+    EXPECT_TRUE(walker.frames.empty());
+
+    // The next walk has its record again.
+    EXPECT_TRUE(walker.ShowCallstack());
+    EXPECT_FALSE(walker.frames.empty());
 }
