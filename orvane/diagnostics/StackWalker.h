@@ -35,9 +35,18 @@ public:
         RetrieveModuleInfo = 4,
         /// `LoadModule` reads each module's file version.
         QueryFileVersion = 8,
-        /// `LoadModules` builds the symbol search path; otherwise libdw's own places are used.
+        /// `LoadModules` builds the symbol search path, each element followed by ";": the
+        /// symbol path given to the constructor, ".", the current directory, the executable's
+        /// folder, the values of "_NT_SYMBOL_PATH" and "_NT_ALTERNATE_SYMBOL_PATH" (when set),
+        /// and the system's debug-information folders "/usr/lib/debug" and
+        /// "/usr/lib/debug/.build-id". Its folders are where separate debug files are looked
+        /// for. Without this bit libdw's own places are used (".debug;/usr/lib/debug;").
         BuildSearchPath = 16,
-        /// The built search path ends with the symbol-server (debuginfod) element.
+        /// The built search path ends with the symbol-server element
+        /// "SRV*<HOME>/.cache/debuginfod_client*<address>;" ("/tmp" without HOME; the address
+        /// of `SetSymbolServerAddress`), which turns libdw's debuginfod client on with that
+        /// server and cache, by setting DEBUGINFOD_URLS and DEBUGINFOD_CACHE_PATH where they are
+        /// not set (a set DEBUGINFOD_URLS, even empty, is kept).
         UseSymbolServer = 32,
         /// The default: every bit above.
         OptionsAll = 63

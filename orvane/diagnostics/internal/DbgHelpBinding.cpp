@@ -231,15 +231,14 @@ bool DbgHelpBinding::SymGetModuleInfo(std::uint64_t address, ModuleInfo& info)
         SetLastError(ErrorModuleNotFound);
         return false;
     }
+    // The symbol data first: the file names are known only once the files were looked for.
+    info.symType = SymbolTypeOf(module);
     Dwarf_Addr start = 0;
     Dwarf_Addr stop = 0;
     const char* mainFile = nullptr;
     const char* debugFile = nullptr;
     const char* name =
         moduleInfo(module, nullptr, &start, &stop, nullptr, nullptr, &mainFile, &debugFile);
-    info.symType = SymbolTypeOf(module);
-    // Asked again: the file names are known only once the files were looked for.
-    name = moduleInfo(module, nullptr, &start, &stop, nullptr, nullptr, &mainFile, &debugFile);
     info.baseOfImage = start;
     info.imageSize = static_cast<std::uint32_t>(stop - start);
     info.moduleName = name != nullptr ? name : "";
