@@ -398,7 +398,7 @@ struct ParkedThread
 
 } // namespace
 
-TEST(StackWalker, ReadsTheStackOfAPausedThread)
+TEST(StackWalker, ReadsTheStackOfAPausedThreadBetweenTwoThreads)
 {
     ParkedThread parked;
     ASSERT_TRUE(parked.WaitUntilParked());
