@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-/// An opaque system handle.
-using HANDLE = void*;
 /// An unsigned integer as wide as a pointer (activation cookies).
 using ULONG_PTR = std::uintptr_t;
 

@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-/// An opaque system handle. Here a process handle holds a process id and a thread handle a
-/// thread id; the two pseudo-handles below stand for the caller's own process and thread.
-using HANDLE = void*;
+// A process handle holds a process id and a thread handle a thread id; the two pseudo-handles
+// below stand for the caller's own process and thread.
 /// A module handle; null names the executable.
 using HMODULE = void*;
 /// An unsigned 64-bit number.

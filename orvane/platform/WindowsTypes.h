@@ -13,3 +13,5 @@ using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 /// An unsigned int (Windows `UINT`).
 using UINT = unsigned int;
+/// An opaque system handle.
+using HANDLE = void*;
