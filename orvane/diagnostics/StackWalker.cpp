@@ -3,6 +3,7 @@
 #include "orvane/diagnostics/StackWalker.h"
 
 #include "orvane/diagnostics/internal/DbgHelpBinding.h"
+#include "orvane/diagnostics/internal/DemangledName.h"
 #include "orvane/diagnostics/internal/ProcessModules.h"
 #include "orvane/platform/DebugOutput.h"
 #include "orvane/platform/LastError.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <functional>
 #include <memory>
 #include <new>
@@ -122,35 +122,8 @@ __attribute__((format(printf, 2, 3))) void FormatLine(char (&line)[StackWalker::
     va_end(arguments);
 }
 
-// The demangled form of a symbol, or the symbol itself when it is not a mangled name.
-std::string Demangled(const char* symbol)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    if (status != 0 || demangled == nullptr)
-        return symbol;
-    std::string text = demangled;
-    std::free(demangled);
-    return text;
-}
-
-// A demangled name without its parameter list and what follows it (" const" and the like):
-// everything before the '(' that matches the last ')'.
-std::string WithoutParameters(const std::string& name)
-{
-    const std::size_t close = name.rfind(')');
-    if (close == std::string::npos)
-        return name;
-    int depth = 0;
-    for (std::size_t at = close + 1; at-- > 0;)
-    {
-        if (name[at] == ')')
-            ++depth;
-        else if (name[at] == '(' && --depth == 0)
-            return at > 0 ? name.substr(0, at) : name;
-    }
-    return name;
-}
+using Orvane::Memory::Demangled;
+using Orvane::Memory::WithoutParameters;
 
 // The path the walker's modules are searched in: the given path, ".", the current directory,
 // the executable's folder, the symbol-path variables, the system's debug-information folders and,

@@ -1,11 +1,12 @@
 // CSymbolResolver: lookups through one libdwfl session per resolver.
 #include "orvane/diagnostics/SymbolResolver.h"
 
+#include "orvane/diagnostics/internal/DemangledName.h"
+
 #include <boost/thread/lock_guard.hpp>
 
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <elfutils/libdwfl.h>
 #include <unistd.h>
 
@@ -19,36 +20,11 @@ namespace
 
 constexpr std::size_t MaxNameLength = 259;
 
-// The demangled name without its parameter list, as a debugger's "undecorated" name: the text up
-// to the '(' that opens the last top-level bracket pair of the demangled form.
+// The demangled name without its parameter list, as a debugger's "undecorated" name, cut to the
+// longest name a record keeps.
 std::string UndecoratedName(const char* symbol)
 {
-    std::string name;
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    if (status == 0 && demangled != nullptr)
-    {
-        name = demangled;
-        std::free(demangled);
-        // Strip a trailing qualifier such as " const" after the parameter list first.
-        std::size_t end = name.rfind(')');
-        if (end != std::string::npos)
-        {
-            int depth = 0;
-            for (std::size_t i = end + 1; i-- > 0;)
-            {
-                if (name[i] == ')')
-                    ++depth;
-                else if (name[i] == '(' && --depth == 0)
-                {
-                    name.erase(i);
-                    break;
-                }
-            }
-        }
-    }
-    else
-        name = symbol;
+    std::string name = Orvane::Memory::WithoutParameters(Orvane::Memory::Demangled(symbol));
     if (name.size() > MaxNameLength)
         name.resize(MaxNameLength);
     return name;
