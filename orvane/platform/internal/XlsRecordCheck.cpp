@@ -136,11 +136,11 @@ private:
 
 SResult CChecker::Run()
 {
-    if (Walk())
-        m_result.outcome =
-            m_result.outcome == EOutcome::eEncrypted ? EOutcome::eEncrypted : EOutcome::eValid;
-    else
+    // Walk sets eEncrypted itself when it stops at a FILEPASS record.
+    if (!Walk())
         m_result.outcome = EOutcome::eInvalid;
+    else if (m_result.outcome != EOutcome::eEncrypted)
+        m_result.outcome = EOutcome::eValid;
     return m_result;
 }
 
@@ -257,7 +257,8 @@ bool CChecker::Record(const SRecord& record, std::size_t at)
     {
         bool wide = false;
         if (!m_biff8)
-            return record.length >= 2 && Characters(record, 2, U16(record.body), false);
+            return (record.length >= 2 || Fail("a STRING record is too short")) &&
+                   Characters(record, 2, U16(record.body), false);
         return (record.length >= 3 || Fail("a STRING record is too short")) &&
                PlainOptions(record.body[2], wide) && Characters(record, 3, U16(record.body), wide);
     }

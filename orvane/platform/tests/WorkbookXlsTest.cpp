@@ -404,7 +404,7 @@ int CountEntries(const std::string& folder)
     return count;
 }
 
-TEST(WorkbookXlsTest, TheCheckedCopyIsPrivateAndRemovedAfterLoading)
+TEST(WorkbookXlsTest, TheCheckedCopyGoesBelowTmpdirAndIsRemovedAfterLoading)
 {
     TempDir dir;
     const std::string scratch = dir.File("scratch");
