@@ -1,6 +1,5 @@
 // Fuzz target: an arbitrary file loaded as a workbook of the XML format (our zip and XML reading);
-// whatever loads is read in full. The binary format is read by freexl, which is not fuzzed here: it
-// overruns a stack buffer inside freexl_open on some damaged files.
+// whatever loads is read in full. The binary format has a target of its own (XlsLoadFuzz.cpp).
 #include "orvane/platform/Workbook.h"
 
 #include <cstddef>

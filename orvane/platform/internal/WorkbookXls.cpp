@@ -1,18 +1,16 @@
 // The binary workbook format: saved as BIFF8 records in the "Workbook" stream of a compound file
-// written through libgsf, loaded (values and sheet names) through freexl.
+// written through libgsf, loaded (values and sheet names) through freexl from a checked copy.
 #include "orvane/platform/Workbook.h"
 #include "orvane/platform/internal/SpreadsheetFiles.h"
 #include "orvane/platform/internal/SpreadsheetTables.h"
+#include "orvane/platform/internal/XlsCompoundFile.h"
+#include "orvane/platform/internal/XlsRecordCheck.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <freexl.h>
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
 #include <optional>
 #include <unordered_map>
 
@@ -234,15 +232,6 @@ std::optional<double> SerialFromText(const char* text, int kind)
                                                                 static_cast<unsigned>(day)));
     return days + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
 }
-
-struct GObjectUnref
-{
-    void operator()(void* object) const
-    {
-        if (object)
-            g_object_unref(object);
-    }
-};
 
 /// Column widths in 1/256 of a digit, with the padding of 5 pixels (at 7 pixels per digit) that
 /// the files keep, as for the XML format.
@@ -539,28 +528,9 @@ bool CWorkbook::saveXls(const std::string& target)
     SpreadsheetFiles::CTemporaryTarget temporary(target);
     if (!temporary.IsValid())
         return fail(temporary.Error());
-    GError* error = nullptr;
-    std::unique_ptr<GsfOutput, GObjectUnref> sink(
-        gsf_output_stdio_new(temporary.Path().c_str(), &error));
-    if (!sink)
-    {
-        const std::string text = error ? error->message : "unknown error";
-        if (error)
-            g_error_free(error);
-        return fail("cannot write " + temporary.Path() + ": " + text);
-    }
-    std::unique_ptr<GsfOutfile, GObjectUnref> container(gsf_outfile_msole_new(sink.get()));
-    std::unique_ptr<GsfOutput, GObjectUnref> stream(
-        gsf_outfile_new_child(container.get(), "Workbook", FALSE));
-    const std::string& bytes = out.Bytes();
-    const bool written = stream && gsf_output_write(stream.get(), bytes.size(),
-                                                    reinterpret_cast<const guint8*>(bytes.data()));
-    // Closing the container closes the file beneath it too.
-    const bool closed = stream && gsf_output_close(stream.get()) &&
-                        gsf_output_close(GSF_OUTPUT(container.get())) &&
-                        (gsf_output_is_closed(sink.get()) || gsf_output_close(sink.get()));
-    if (!written || !closed)
-        return fail("cannot write the compound file " + temporary.Path());
+    std::string error;
+    if (!XlsCompoundFile::WriteStream(temporary.Path(), "Workbook", out.Bytes(), error))
+        return fail(error);
     if (!temporary.Commit())
         return fail(temporary.Error());
     m_error = "ok";
@@ -569,8 +539,28 @@ bool CWorkbook::saveXls(const std::string& target)
 
 bool CWorkbook::loadXls(const std::string& path)
 {
+    // freexl trusts the sizes and counts it reads (a directory entry's name length drives a read
+    // past a stack buffer, for one): it only ever parses a container of our own making around a
+    // record stream that passed our check.
+    XlsCompoundFile::SStream stream;
+    std::string error;
+    if (!XlsCompoundFile::ReadStream(path, stream, error))
+        return fail("cannot open " + path + " as a workbook (" + error + ")");
+    const XlsRecordCheck::SResult checked = XlsRecordCheck::Check(stream.bytes);
+    if (checked.outcome == XlsRecordCheck::EOutcome::eEncrypted)
+        return fail("the workbook " + path + " is protected by a password");
+    if (checked.outcome != XlsRecordCheck::EOutcome::eValid)
+        return fail("cannot open " + path + " as a workbook (" + checked.reason + ")");
+    stream.bytes.resize(checked.length);
+    const XlsCompoundFile::CPrivateFile copy;
+    if (!copy.IsValid())
+        return fail("cannot open " + path + " as a workbook (" + copy.Error() + ")");
+    if (!XlsCompoundFile::WriteStream(copy.Path(), stream.name.c_str(), stream.bytes, error))
+        return fail("cannot open " + path + " as a workbook (" + error + ")");
+    stream = {};
+
     const void* handle = nullptr;
-    const int opened = freexl_open(path.c_str(), &handle);
+    const int opened = freexl_open(copy.Path().c_str(), &handle);
     // The handle is closed whether the open succeeded or not.
     std::unique_ptr<const void, FreexlCloser> owner(handle);
     if (opened != FREEXL_OK)

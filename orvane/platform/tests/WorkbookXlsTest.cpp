@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -194,7 +198,10 @@ TEST(WorkbookXlsTest, FilesOfOtherProducersLoadThroughFreexl)
         const char* file;
         const char* sheets;
     };
-    const Case cases[] = {{"xlwt.xls", "Werte,Zweite,"}, {"libreoffice.xls", "lo,"}};
+    const Case cases[] = {{"xlwt.xls", "Werte,Zweite,"},
+                          {"libreoffice.xls", "lo,"},
+                          {"libreoffice_rich.xls", "First,Second,Third,"},
+                          {"libreoffice_long.xls", "libreoffice_long,"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -230,6 +237,191 @@ TEST(WorkbookXlsTest, NonWorkbookFilesFailToLoad)
         EXPECT_NE(std::string::npos, std::string(book->errorMessage()).find("cannot open"));
         EXPECT_EQ(0, book->sheetCount());
     }
+}
+
+std::string WorkbookFixture(const std::string& name)
+{
+    return std::string(ORVANE_TEST_DATA_DIR) + "/workbooks/" + name;
+}
+
+// Every cell with a text, number, date or boolean, as xlrd reads it; cells of FORMULA records
+// (found by a walk over the records through olefile) are left out, since their cached values are
+// not loaded.
+const char* const c_xlrdCells = R"PY(
+import struct, sys, olefile, xlrd
+data = olefile.OleFileIO(sys.argv[1]).openstream("Workbook").read()
+formulas, at, sheet = set(), 0, -2
+while at + 4 <= len(data):
+    kind, length = struct.unpack_from("<HH", data, at)
+    if kind == 0x0809:
+        sheet += 1
+    elif kind == 0x0006:
+        formulas.add((sheet,) + struct.unpack_from("<HH", data, at + 4))
+    at += 4 + length
+b = xlrd.open_workbook(sys.argv[1])
+for index, s in enumerate(b.sheets()):
+    print("sheet", s.name)
+    for r in range(s.nrows):
+        for c in range(s.ncols):
+            cell = s.cell(r, c)
+            if (index, r, c) in formulas:
+                continue
+            if cell.ctype == xlrd.XL_CELL_TEXT:
+                print(" ", xlrd.cellname(r, c), "'%s'" % cell.value)
+            elif cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE, xlrd.XL_CELL_BOOLEAN):
+                print(" ", xlrd.cellname(r, c), "%.17g" % cell.value)
+)PY";
+
+std::string CellName(int row, int col)
+{
+    std::string name;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return name + std::to_string(row + 1);
+}
+
+/// The same listing from a loaded workbook.
+std::string ListCells(const CWorkbook& book)
+{
+    std::string out;
+    for (int i = 0; i < book.sheetCount(); ++i)
+    {
+        const CWorksheet* sheet = book.getSheet(i);
+        out += std::string("sheet ") + sheet->name() + "\n";
+        for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row)
+        {
+            for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col)
+            {
+                const auto type = sheet->cellType(row, col);
+                if (type == CELLTYPE_STRING)
+                {
+                    out += "  " + CellName(row, col) + " '" + sheet->readStr(row, col) + "'\n";
+                }
+                else if (type == CELLTYPE_NUMBER || type == CELLTYPE_BOOLEAN)
+                {
+                    char number[32];
+                    std::snprintf(number, sizeof number, "%.17g", sheet->readNum(row, col));
+                    out += "  " + CellName(row, col) + " " + number + "\n";
+                }
+            }
+        }
+    }
+    return out;
+}
+
+TEST(WorkbookXlsTest, EveryValueOfOtherProducersLoadsAsXlrdReadsIt)
+{
+    for (const char* file :
+         {"xlwt.xls", "libreoffice.xls", "libreoffice_rich.xls", "libreoffice_long.xls"})
+    {
+        SCOPED_TRACE(file);
+        BookPtr book(xlCreateBookA());
+        ASSERT_TRUE(book->load(WorkbookFixture(file).c_str())) << book->errorMessage();
+        EXPECT_EQ(RunPython(c_xlrdCells, WorkbookFixture(file)), ListCells(*book));
+    }
+}
+
+TEST(WorkbookXlsTest, DamagedFilesAreRefusedBeforeFreexlReadsThem)
+{
+    struct Case
+    {
+        const char* file;
+        const char* reason;
+    };
+    // Each file is a valid one with one field changed (see tests/data/README.md).
+    const Case cases[] = {
+        // The directory entry whose name length made freexl read past a stack buffer.
+        {"hostile_dirname.xls", "no stream Workbook or Book"},
+        {"damaged_sheetoffset.xls", "a sheet's offset points at no substream"},
+        {"damaged_sheetname.xls", "a string runs past its record"},
+        {"damaged_sstcount.xls", "the SST holds fewer strings than it counts"},
+        {"damaged_sststring.xls", "an SST string runs past its records"},
+        {"damaged_sstindex.xls", "a cell refers to a missing shared string"},
+        {"damaged_codepage.xls", "an unknown code page"},
+        {"damaged_dimension.xls", "a DIMENSION record declares impossible rows or columns"},
+        {"damaged_celloutside.xls", "a cell lies outside its sheet's dimensions"},
+        {"damaged_cellformat.xls", "a cell refers to a missing XF record"},
+        {"damaged_mulrk.xls", "a multiple-cell record's last column disagrees with its cells"},
+        {"damaged_format.xls", "a string runs past its record"},
+        {"damaged_recordlength.xls", "a record runs past the end of the stream"},
+        {"damaged_nesting.xls", "a substream inside the globals"},
+        {"damaged_oldrecord.xls", "a record of an older format version"},
+        {"hostile_text.xlsx", "no compound file"},
+        {"xlsxwriter.xlsx", "no compound file"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = WorkbookFixture(c.file);
+        BookPtr book(xlCreateBookA());
+        EXPECT_FALSE(book->load(path.c_str()));
+        const std::string error = book->errorMessage();
+        EXPECT_EQ(0u, error.find("cannot open " + path + " as a workbook (")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        EXPECT_EQ(0, book->sheetCount());
+    }
+    BookPtr book(xlCreateBookA());
+    const std::string encrypted = WorkbookFixture("damaged_encrypted.xls");
+    EXPECT_FALSE(book->load(encrypted.c_str()));
+    EXPECT_EQ("the workbook " + encrypted + " is protected by a password",
+              std::string(book->errorMessage()));
+}
+
+/// Sets TMPDIR for the life of the object, then restores it.
+class ScopedTmpDir
+{
+public:
+    explicit ScopedTmpDir(const std::string& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            m_old = old;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpDir()
+    {
+        if (m_old)
+            ::setenv("TMPDIR", m_old->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+int CountEntries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
+            ++count;
+    ::closedir(dir);
+    return count;
+}
+
+TEST(WorkbookXlsTest, TheCheckedCopyGoesBelowTmpdirAndIsRemovedAfterLoading)
+{
+    TempDir dir;
+    const std::string scratch = dir.File("scratch");
+    ASSERT_EQ(0, ::mkdir(scratch.c_str(), 0700));
+    const ScopedTmpDir tmp(scratch);
+    for (const char* file : {"xlwt.xls", "damaged_sstindex.xls", "damaged_encrypted.xls"})
+    {
+        SCOPED_TRACE(file);
+        BookPtr book(xlCreateBookA());
+        (void)book->load(WorkbookFixture(file).c_str());
+        EXPECT_EQ(0, CountEntries(scratch));
+    }
+    // Without a writable temporary folder the file cannot be checked, so it does not load.
+    const ScopedTmpDir missing(dir.File("missing"));
+    BookPtr book(xlCreateBookA());
+    EXPECT_FALSE(book->load(WorkbookFixture("xlwt.xls").c_str()));
+    EXPECT_NE(std::string::npos, std::string(book->errorMessage()).find("cannot open"));
 }
 
 } // namespace
