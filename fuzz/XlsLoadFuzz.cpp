@@ -1,7 +1,6 @@
 // Fuzz target: an arbitrary file loaded as a workbook of the binary format; whatever loads is read
 // in full. An input that is no compound file is taken as a record stream and wrapped into one
 // first, so that mutations reach the records instead of breaking the container.
-#include "orvane/platform/Workbook.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "fuzz/support/FuzzFile.h"
+#include "fuzz/support/ReadWorkbook.h"
 
 // libgsf's reader of compound files leaks a directory entry when it refuses a damaged directory
 // (inside gsf_infile_msole_new, which hands out nothing then); only leaks whose allocation runs
@@ -32,6 +32,7 @@ constexpr char c_signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::uint32_t c_endOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t c_free = 0xFFFFFFFF;
 constexpr std::uint32_t c_fatSector = 0xFFFFFFFD;
+constexpr std::size_t c_largestWrappedStream = 4 * 1024 * 1024;
 
 void Put16(std::string& bytes, std::size_t at, std::uint32_t value)
 {
@@ -118,6 +119,9 @@ std::string Wrap(std::string stream)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const Orvane::Fuzz::FuzzFile file("orvane-fuzz-xls-", "input.xls");
+    // A record stream is wrapped with at most 109 allocation-table sectors in the header.
+    if (size > c_largestWrappedStream)
+        return 0;
     if (size >= 8 && std::memcmp(data, c_signature, 8) == 0)
     {
         file.Write(data, size);
@@ -128,26 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.Write(reinterpret_cast<const std::uint8_t*>(wrapped.data()), wrapped.size());
     }
 
-    using namespace Orvane::Platform;
-    CWorkbook* book = xlCreateBookA();
-    if (book->load(file.Path().c_str()))
-    {
-        for (int i = 0; i < book->sheetCount(); ++i)
-        {
-            const CWorksheet* sheet = book->getSheet(i);
-            for (int row = sheet->firstRow(); row < sheet->lastRow() && row < 2000; ++row)
-            {
-                for (int col = sheet->firstCol(); col < sheet->lastCol() && col < 300; ++col)
-                {
-                    if (sheet->cellType(row, col) == CELLTYPE_STRING &&
-                        sheet->readStr(row, col) == nullptr)
-                        std::abort();
-                    (void)sheet->readNum(row, col);
-                    (void)sheet->isDate(row, col);
-                }
-            }
-        }
-    }
-    book->release();
+    Orvane::Fuzz::LoadAndReadWorkbook(Orvane::Platform::xlCreateBookA(), file.Path().c_str());
     return 0;
 }
