@@ -98,6 +98,9 @@ TEST(LibXLReader, UnreadableFilesGiveStatusTwo)
         Fixture("hostile_truncated.xlsx"),
         Fixture("hostile_text.xlsx"),
         Fixture("hostile_notabook.xlsx"),
+        Fixture("hostile_dirname.xls"),
+        Fixture("damaged_sststring.xls"),
+        Fixture("damaged_sheetoffset.xls"),
         misnamed,
         dir.Path(),
     };
