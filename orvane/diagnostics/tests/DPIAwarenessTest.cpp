@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -142,33 +143,9 @@ TEST(DPIAwarenessTest, EachAxisIsStoredFromItsOwnReading)
     }
 }
 
-// Restores DISPLAY when the test ends.
-class DisplayVariable
-{
-public:
-    DisplayVariable()
-    {
-        if (const char* value = std::getenv("DISPLAY"))
-            m_saved = value;
-    }
-    ~DisplayVariable()
-    {
-        if (m_saved)
-            ::setenv("DISPLAY", m_saved->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
-    DisplayVariable(const DisplayVariable&) = delete;
-    DisplayVariable& operator=(const DisplayVariable&) = delete;
-
-private:
-    std::optional<std::string> m_saved;
-};
-
 TEST(DPIAwarenessTest, WithoutADisplayTheInstanceKeeps96AndTheStaticsGive0)
 {
-    DisplayVariable saved;
-    ::unsetenv("DISPLAY");
+    const Orvane::Test::ScopedEnvironmentVariable display("DISPLAY", nullptr);
     const CDPIAwareness dpi;
     EXPECT_EQ(dpi.GetXDpi(), 96);
     EXPECT_EQ(dpi.GetYDpi(), 96);
@@ -244,10 +221,9 @@ private:
 
 TEST(DPIAwarenessTest, ReadsTheDisplayOfAVirtualServerAt120Dpi)
 {
-    DisplayVariable saved;
     VirtualDisplay display("120");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb (package xvfb) did not start";
-    ::setenv("DISPLAY", display.Name().c_str(), 1);
+    const Orvane::Test::ScopedEnvironmentVariable variable("DISPLAY", display.Name());
 
     const CDPIAwareness dpi;
     EXPECT_EQ(dpi.GetXDpi(), 120);

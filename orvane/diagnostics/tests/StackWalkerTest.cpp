@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Process.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace
 {
@@ -637,34 +638,7 @@ TEST(StackWalker, ReadsTheStackOfAnotherProcessAsTheDebuggerToolsDo)
 namespace
 {
 
-// Sets or clears an environment variable for the life of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_had)
-            ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    bool m_had = false;
-    std::string m_old;
-};
+using ScopedVariable = Orvane::Test::ScopedEnvironmentVariable;
 
 std::string SymInitLine(RecordingWalker& walker)
 {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 
 namespace Orvane::Test
 {
@@ -28,27 +29,12 @@ inline bool UseTestLocales()
 }
 
 /// Names the user's default locale through LC_ALL while it lives; the earlier value comes back.
-class ScopedUserLocale
+class ScopedUserLocale : public ScopedEnvironmentVariable
 {
 public:
-    explicit ScopedUserLocale(const std::string& name)
+    explicit ScopedUserLocale(const std::string& name) : ScopedEnvironmentVariable("LC_ALL", name)
     {
-        if (const char* old = std::getenv("LC_ALL"))
-            m_old = old;
-        ::setenv("LC_ALL", name.c_str(), 1);
     }
-    ~ScopedUserLocale()
-    {
-        if (m_old)
-            ::setenv("LC_ALL", m_old->c_str(), 1);
-        else
-            ::unsetenv("LC_ALL");
-    }
-    ScopedUserLocale(const ScopedUserLocale&) = delete;
-    ScopedUserLocale& operator=(const ScopedUserLocale&) = delete;
-
-private:
-    std::optional<std::string> m_old;
 };
 
 } // namespace Orvane::Test

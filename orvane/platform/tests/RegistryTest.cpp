@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -24,28 +25,13 @@ std::string Fixture(const std::string& name)
 }
 
 // Points the registry at a file for one test.
-class RegistryFile
+class RegistryFile : public Orvane::Test::ScopedEnvironmentVariable
 {
 public:
     explicit RegistryFile(const std::string& path)
+        : ScopedEnvironmentVariable("ORVANE_REGISTRY_FILE", path)
     {
-        const char* old = std::getenv("ORVANE_REGISTRY_FILE");
-        m_hadOld = old != nullptr;
-        if (m_hadOld)
-            m_old = old;
-        ::setenv("ORVANE_REGISTRY_FILE", path.c_str(), 1);
     }
-    ~RegistryFile()
-    {
-        if (m_hadOld)
-            ::setenv("ORVANE_REGISTRY_FILE", m_old.c_str(), 1);
-        else
-            ::unsetenv("ORVANE_REGISTRY_FILE");
-    }
-
-private:
-    bool m_hadOld = false;
-    std::string m_old;
 };
 
 struct Read

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 
 #include "WorkbookTestSupport.h"
 #include "tests/support/Process.h"
+#include "tests/support/ScopedEnvironmentVariable.h"
 #include "tests/support/TempDir.h"
 
 namespace
@@ -367,30 +367,6 @@ TEST(WorkbookXlsTest, DamagedFilesAreRefusedBeforeFreexlReadsThem)
               std::string(book->errorMessage()));
 }
 
-/// Sets TMPDIR for the life of the object, then restores it.
-class ScopedTmpDir
-{
-public:
-    explicit ScopedTmpDir(const std::string& folder)
-    {
-        if (const char* old = std::getenv("TMPDIR"))
-            m_old = old;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTmpDir()
-    {
-        if (m_old)
-            ::setenv("TMPDIR", m_old->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-    }
-    ScopedTmpDir(const ScopedTmpDir&) = delete;
-    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
-
 int CountEntries(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -409,7 +385,7 @@ TEST(WorkbookXlsTest, TheCheckedCopyGoesBelowTmpdirAndIsRemovedAfterLoading)
     TempDir dir;
     const std::string scratch = dir.File("scratch");
     ASSERT_EQ(0, ::mkdir(scratch.c_str(), 0700));
-    const ScopedTmpDir tmp(scratch);
+    const Orvane::Test::ScopedEnvironmentVariable tmp("TMPDIR", scratch);
     for (const char* file : {"xlwt.xls", "damaged_sstindex.xls", "damaged_encrypted.xls"})
     {
         SCOPED_TRACE(file);
@@ -418,7 +394,7 @@ TEST(WorkbookXlsTest, TheCheckedCopyGoesBelowTmpdirAndIsRemovedAfterLoading)
         EXPECT_EQ(0, CountEntries(scratch));
     }
     // Without a writable temporary folder the file cannot be checked, so it does not load.
-    const ScopedTmpDir missing(dir.File("missing"));
+    const Orvane::Test::ScopedEnvironmentVariable missing("TMPDIR", dir.File("missing"));
     BookPtr book(xlCreateBookA());
     EXPECT_FALSE(book->load(WorkbookFixture("xlwt.xls").c_str()));
     EXPECT_NE(std::string::npos, std::string(book->errorMessage()).find("cannot open"));
