@@ -13,10 +13,10 @@ namespace Orvane::Platform::Internal
 namespace
 {
 
-// libxml2 parses each piece it is given before it hands out the nodes of that piece, and a
-// parse error anywhere in it fails the next read. Small pieces keep a failure close to the
-// node where the input goes wrong.
-constexpr int c_pieceSize = 256;
+// The size of the pieces the stream is read in. The text reader parses what it has read in
+// small chunks of its own, so a parse error still fails the read of the node where the input
+// goes wrong, whatever the piece size; large pieces keep the number of calls down.
+constexpr int c_pieceSize = 64 * 1024;
 
 int ReadFromStream(void* context, char* buffer, int size)
 {
