@@ -11,7 +11,14 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 #include <locale>
+#include <system_error>
+#include <typeinfo>
 #include <unistd.h>
 #include <utility>
 
@@ -24,6 +31,89 @@ const unsigned int CAimsunResultFileReader::c_vehicleOnly = 2;
 
 namespace
 {
+
+// NaN or an infinity as boost::lexical_cast<double> reads them: an optional sign, then "nan"
+// (optionally followed by anything in parentheses), "inf" or "infinity", letters in any case.
+bool ReadInfinityOrNan(const char* p, const char* end, double& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const auto equal = [](const char* text, const char* lower, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            if (text[i] != lower[i] && text[i] != lower[i] - ('a' - 'A'))
+                return false;
+        return true;
+    };
+    const std::size_t size = static_cast<std::size_t>(end - p);
+    if (size < 3)
+        return false;
+    if (equal(p, "nan", 3))
+    {
+        if (size != 3 && (size < 5 || p[3] != '(' || end[-1] != ')'))
+            return false;
+        value = negative ? -std::numeric_limits<double>::quiet_NaN()
+                         : std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if ((size == 3 && equal(p, "inf", 3)) || (size == 8 && equal(p, "infinity", 8)))
+    {
+        value = negative ? -std::numeric_limits<double>::infinity()
+                         : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    return false;
+}
+
+// A decimal number, accepting and refusing exactly the texts boost::lexical_cast<double> does
+// under the classic locale, and with its value, but under any global locale and without a
+// stream: an optional sign, digits with at most one '.' and at least one digit, and optionally
+// 'e' or 'E', an optional sign and at least one digit; nothing before or after. A value too
+// large for a double is refused; one too small gives what strtod gives (0 or a subnormal).
+// NaN and the infinities as ReadInfinityOrNan. Throws boost::bad_lexical_cast for any other
+// text.
+double ToDouble(const std::string& text)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    double value = 0.0;
+    if (ReadInfinityOrNan(begin, end, value))
+        return value;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    bool mantissa = false;
+    for (; p != end && digit(*p); ++p)
+        mantissa = true;
+    if (p != end && *p == '.')
+        for (++p; p != end && digit(*p); ++p)
+            mantissa = true;
+    bool valid = mantissa;
+    if (valid && p != end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        valid = p != end && digit(*p);
+        while (p != end && digit(*p))
+            ++p;
+    }
+    if (!valid || p != end)
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
+    // std::from_chars takes no '+'; it is locale independent and rounds as strtod does.
+    const char* const first = *begin == '+' ? begin + 1 : begin;
+    const std::from_chars_result read = std::from_chars(first, end, value);
+    if (read.ec == std::errc() && read.ptr == end)
+        return value;
+    // Out of range: the classic locale's strtod tells an overflow (refused) from an underflow.
+    static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    value = ::strtod_l(text.c_str(), nullptr, classic);
+    if (std::isinf(value))
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
+    return value;
+}
 
 // The local name of the current node upper-cased with the global locale's character
 // classification: equal to an upper-case name exactly when IsTag finds the two equal, at the
@@ -112,8 +202,7 @@ void ReadCoordinates(const ATL::CComPtr<IXmlReader>& reader, double* const (&coo
                        for (int i = 0; i < 6; ++i)
                            if (local == names[i])
                            {
-                               *coordinates[i] =
-                                   boost::lexical_cast<double>(AttributeValue(reader));
+                               *coordinates[i] = ToDouble(AttributeValue(reader));
                                break;
                            }
                    });
@@ -493,9 +582,9 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
             else if (name == "TYPE")
                 vehicle->SetType(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
             else if (name == "WIDTH")
-                width = boost::lexical_cast<double>(ElementText(reader));
+                width = ToDouble(ElementText(reader));
             else if (name == "HEIGHT")
-                height = boost::lexical_cast<double>(ElementText(reader));
+                height = ToDouble(ElementText(reader));
             else if (name == "POS")
             {
                 double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
@@ -513,7 +602,7 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
             else if (name == "SHAPES3D")
                 ReadShapes3D(reader, models);
             else if (name == "SPEED")
-                vehicle->SetSpeed(boost::lexical_cast<double>(ElementText(reader)));
+                vehicle->SetSpeed(ToDouble(ElementText(reader)));
             else if (name == "FLASHING_LEFT")
                 vehicle->SetSignalLeft(true);
             else if (name == "FLASHING_RIGHT")
@@ -559,7 +648,7 @@ void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
                         ChangePositions(reader, vehicle, time);
                     else if (name == "SPEED")
                     {
-                        const double speed = boost::lexical_cast<double>(ElementText(reader));
+                        const double speed = ToDouble(ElementText(reader));
                         if (vehicle)
                             vehicle->SetSpeed(speed);
                     }
