@@ -115,16 +115,45 @@ double ToDouble(const std::string& text)
     return value;
 }
 
+// `length` wide characters as UTF-8, as WCHAR2String gives them; text of ASCII characters only,
+// the usual case, is copied without the general conversion.
+std::string Narrow(const wchar_t* text, UINT length)
+{
+    std::string out(length, '\0');
+    for (UINT i = 0; i < length; ++i)
+    {
+        if (text[i] <= 0 || text[i] >= 0x80)
+            return Utility::WCHAR2String(text);
+        out[i] = static_cast<char>(text[i]);
+    }
+    return out;
+}
+
+// The character classification of the global locale. The facet is looked up again only when
+// the global locale has been replaced since the last call on this thread.
+const std::ctype<char>& GlobalCtype()
+{
+    thread_local std::locale cached;
+    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(cached);
+    const std::locale global;
+    if (!(global == cached))
+    {
+        cached = global;
+        facet = &std::use_facet<std::ctype<char>>(cached);
+    }
+    return *facet;
+}
+
 // The local name of the current node upper-cased with the global locale's character
 // classification: equal to an upper-case name exactly when IsTag finds the two equal, at the
 // cost of one conversion per node instead of one per comparison.
 std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader)
 {
     const wchar_t* local = nullptr;
-    CheckXmlLite(reader->GetLocalName(&local, nullptr));
-    std::string name = Utility::WCHAR2String(local);
-    const std::locale locale;
-    std::use_facet<std::ctype<char>>(locale).toupper(&name[0], &name[0] + name.size());
+    UINT length = 0;
+    CheckXmlLite(reader->GetLocalName(&local, &length));
+    std::string name = Narrow(local, length);
+    GlobalCtype().toupper(&name[0], &name[0] + name.size());
     return name;
 }
 
@@ -173,8 +202,9 @@ void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 std::string AttributeValue(const ATL::CComPtr<IXmlReader>& reader)
 {
     const wchar_t* value = nullptr;
-    CheckXmlLite(reader->GetValue(&value, nullptr));
-    return Utility::WCHAR2String(value);
+    UINT length = 0;
+    CheckXmlLite(reader->GetValue(&value, &length));
+    return Narrow(value, length);
 }
 
 // The value of the last attribute named `name` of the element the reader stands on ("" when
