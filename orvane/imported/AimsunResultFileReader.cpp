@@ -5,6 +5,7 @@
 #include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 #include "orvane/imported/internal/XmlLiteFailure.h"
+#include "orvane/platform/internal/LibXmlReader.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/lexical_cast.hpp>
@@ -115,18 +116,12 @@ double ToDouble(const std::string& text)
     return value;
 }
 
-// `length` wide characters as UTF-8, as WCHAR2String gives them; text of ASCII characters only,
-// the usual case, is copied without the general conversion.
-std::string Narrow(const wchar_t* text, UINT length)
+// Every reader the frames and sections are read with is the reader's own, made by
+// CreateXmlReader over libxml2: its names and values are taken as the UTF-8 it holds, which is
+// what a round trip through wide text gives back, without the two conversions.
+Orvane::Platform::Internal::CLibXmlReader& LibXml(const ATL::CComPtr<IXmlReader>& reader)
 {
-    std::string out(length, '\0');
-    for (UINT i = 0; i < length; ++i)
-    {
-        if (text[i] <= 0 || text[i] >= 0x80)
-            return Utility::WCHAR2String(text);
-        out[i] = static_cast<char>(text[i]);
-    }
-    return out;
+    return static_cast<Orvane::Platform::Internal::CLibXmlReader&>(*reader);
 }
 
 // The character classification of the global locale. The facet is looked up again only when
@@ -149,10 +144,10 @@ const std::ctype<char>& GlobalCtype()
 // cost of one conversion per node instead of one per comparison.
 std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader)
 {
-    const wchar_t* local = nullptr;
+    const char* local = nullptr;
     UINT length = 0;
-    CheckXmlLite(reader->GetLocalName(&local, &length));
-    std::string name = Narrow(local, length);
+    CheckXmlLite(LibXml(reader).GetLocalNameUtf8(&local, &length));
+    std::string name(local, length);
     GlobalCtype().toupper(&name[0], &name[0] + name.size());
     return name;
 }
@@ -201,10 +196,10 @@ void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 // The value of the attribute the reader stands on.
 std::string AttributeValue(const ATL::CComPtr<IXmlReader>& reader)
 {
-    const wchar_t* value = nullptr;
+    const char* value = nullptr;
     UINT length = 0;
-    CheckXmlLite(reader->GetValue(&value, &length));
-    return Narrow(value, length);
+    CheckXmlLite(LibXml(reader).GetValueUtf8(&value, &length));
+    return std::string(value, length);
 }
 
 // The value of the last attribute named `name` of the element the reader stands on ("" when

@@ -145,22 +145,6 @@ HRESULT CLibXmlReader::Read(XmlNodeType* nodeType)
     return S_OK;
 }
 
-HRESULT CLibXmlReader::Hand(std::wstring& buffer, const unsigned char* text, const wchar_t** out,
-                            UINT* length)
-{
-    if (out == nullptr)
-        return E_INVALIDARG;
-    if (text == nullptr)
-        buffer.clear();
-    else if (!Utf8ToWide(reinterpret_cast<const char*>(text),
-                         std::strlen(reinterpret_cast<const char*>(text)), buffer))
-        return E_FAIL;
-    *out = buffer.empty() ? c_empty : buffer.c_str();
-    if (length != nullptr)
-        *length = static_cast<UINT>(buffer.size());
-    return S_OK;
-}
-
 namespace
 {
 
@@ -169,7 +153,45 @@ bool HasName(XmlNodeType type, bool onAttribute)
     return onAttribute || type == XmlNodeType_Element || type == XmlNodeType_EndElement;
 }
 
+// Whether `size` bytes are UTF-8 the wide conversion takes; ASCII needs no decoding.
+bool IsUtf8(const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+        {
+            std::wstring decoded;
+            return Utf8ToWide(text, size, decoded);
+        }
+    return true;
+}
+
+// Hands out `text` (null for none) as UTF-8: "" for none, E_FAIL when it is not UTF-8.
+HRESULT HandUtf8(const unsigned char* text, const char** out, UINT* length)
+{
+    if (out == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    const std::size_t size = std::strlen(narrow);
+    if (!IsUtf8(narrow, size))
+        return E_FAIL;
+    *out = narrow;
+    if (length != nullptr)
+        *length = static_cast<UINT>(size);
+    return S_OK;
+}
+
 } // namespace
+
+HRESULT CLibXmlReader::Hand(std::wstring& buffer, const char* text, UINT size, const wchar_t** out,
+                            UINT* length)
+{
+    if (!Utf8ToWide(text, size, buffer))
+        return E_FAIL;
+    *out = buffer.empty() ? c_empty : buffer.c_str();
+    if (length != nullptr)
+        *length = static_cast<UINT>(buffer.size());
+    return S_OK;
+}
 
 HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
 {
@@ -177,29 +199,69 @@ HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
         return state;
     const unsigned char* text =
         HasName(m_type, m_onAttribute) ? xmlTextReaderConstPrefix(m_reader.get()) : nullptr;
-    return Hand(m_prefix, text, prefix, length);
+    if (prefix == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = nullptr;
+    UINT size = 0;
+    if (const HRESULT result = HandUtf8(text, &narrow, &size); FAILED(result))
+        return result;
+    return Hand(m_prefix, narrow, size, prefix, length);
+}
+
+const unsigned char* CLibXmlReader::LocalNameText() const
+{
+    const bool named =
+        HasName(m_type, m_onAttribute) || m_type == XmlNodeType_ProcessingInstruction;
+    return named ? xmlTextReaderConstLocalName(m_reader.get()) : nullptr;
+}
+
+const unsigned char* CLibXmlReader::ValueText() const
+{
+    const bool valued = m_onAttribute || m_type == XmlNodeType_Text ||
+                        m_type == XmlNodeType_CDATA || m_type == XmlNodeType_Comment ||
+                        m_type == XmlNodeType_ProcessingInstruction ||
+                        m_type == XmlNodeType_Whitespace;
+    return valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
+}
+
+HRESULT CLibXmlReader::GetLocalNameUtf8(const char** localName, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    return HandUtf8(LocalNameText(), localName, length);
+}
+
+HRESULT CLibXmlReader::GetValueUtf8(const char** value, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    return HandUtf8(ValueText(), value, length);
 }
 
 HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
 {
     if (const HRESULT state = Usable(); FAILED(state))
         return state;
-    const bool named =
-        HasName(m_type, m_onAttribute) || m_type == XmlNodeType_ProcessingInstruction;
-    const unsigned char* text = named ? xmlTextReaderConstLocalName(m_reader.get()) : nullptr;
-    return Hand(m_localName, text, localName, length);
+    if (localName == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = nullptr;
+    UINT size = 0;
+    if (const HRESULT result = GetLocalNameUtf8(&narrow, &size); FAILED(result))
+        return result;
+    return Hand(m_localName, narrow, size, localName, length);
 }
 
 HRESULT CLibXmlReader::GetValue(const wchar_t** value, UINT* length)
 {
     if (const HRESULT state = Usable(); FAILED(state))
         return state;
-    const bool valued = m_onAttribute || m_type == XmlNodeType_Text ||
-                        m_type == XmlNodeType_CDATA || m_type == XmlNodeType_Comment ||
-                        m_type == XmlNodeType_ProcessingInstruction ||
-                        m_type == XmlNodeType_Whitespace;
-    const unsigned char* text = valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
-    return Hand(m_value, text, value, length);
+    if (value == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = nullptr;
+    UINT size = 0;
+    if (const HRESULT result = GetValueUtf8(&narrow, &size); FAILED(result))
+        return result;
+    return Hand(m_value, narrow, size, value, length);
 }
 
 HRESULT CLibXmlReader::MoveToElement()
