@@ -18,6 +18,7 @@
 #include <limits>
 #include <locale.h>
 #include <locale>
+#include <string_view>
 #include <system_error>
 #include <typeinfo>
 #include <unistd.h>
@@ -124,32 +125,24 @@ Orvane::Platform::Internal::CLibXmlReader& LibXml(const ATL::CComPtr<IXmlReader>
     return static_cast<Orvane::Platform::Internal::CLibXmlReader&>(*reader);
 }
 
-// The character classification of the global locale. The facet is looked up again only when
-// the global locale has been replaced since the last call on this thread.
-const std::ctype<char>& GlobalCtype()
-{
-    thread_local std::locale cached;
-    thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(cached);
-    const std::locale global;
-    if (!(global == cached))
-    {
-        cached = global;
-        facet = &std::use_facet<std::ctype<char>>(cached);
-    }
-    return *facet;
-}
-
-// The local name of the current node upper-cased with the global locale's character
+// The local name of the current node upper-cased with `ctype`, the global locale's character
 // classification: equal to an upper-case name exactly when IsTag finds the two equal, at the
 // cost of one conversion per node instead of one per comparison.
-std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader)
+std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader, const std::ctype<char>& ctype)
 {
     const char* local = nullptr;
     UINT length = 0;
     CheckXmlLite(LibXml(reader).GetLocalNameUtf8(&local, &length));
     std::string name(local, length);
-    GlobalCtype().toupper(&name[0], &name[0] + name.size());
+    ctype.toupper(&name[0], &name[0] + name.size());
     return name;
+}
+
+// The global locale's character classification, taken once per walk of an element: nothing a
+// walk calls changes the global locale.
+const std::ctype<char>& GlobalCtype(const std::locale& global)
+{
+    return std::use_facet<std::ctype<char>>(global);
 }
 
 // Walks a section to its end tag, handing the upper-cased name of each element met to
@@ -163,6 +156,8 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
 {
     if (reader->IsEmptyElement())
         return true;
+    const std::locale global;
+    const std::ctype<char>& ctype = GlobalCtype(global);
     for (;;)
     {
         XmlNodeType type = XmlNodeType_None;
@@ -170,11 +165,11 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
             return false;
         if (type == XmlNodeType_Element)
         {
-            const std::string name = UpperLocalName(reader);
+            const std::string name = UpperLocalName(reader, ctype);
             CheckXmlLite(reader->MoveToElement());
             dispatch(name);
         }
-        else if (type == XmlNodeType_EndElement && UpperLocalName(reader) == section)
+        else if (type == XmlNodeType_EndElement && UpperLocalName(reader, ctype) == section)
             return true;
     }
 }
@@ -185,9 +180,11 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
 template <class Visit>
 void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 {
+    const std::locale global;
+    const std::ctype<char>& ctype = GlobalCtype(global);
     for (;;)
     {
-        visit(UpperLocalName(reader));
+        visit(UpperLocalName(reader, ctype));
         if (reader->MoveToNextAttribute() != S_OK)
             return;
     }
@@ -208,7 +205,7 @@ std::string AttributeText(const ATL::CComPtr<IXmlReader>& reader, const char* na
 {
     std::string text;
     WalkAttributes(reader,
-                   [&](const std::string& local)
+                   [&](std::string_view local)
                    {
                        if (local == name)
                            text = AttributeValue(reader);
@@ -222,7 +219,7 @@ void ReadCoordinates(const ATL::CComPtr<IXmlReader>& reader, double* const (&coo
 {
     static const char* const names[] = {"X1", "Y1", "Z1", "X2", "Y2", "Z2"};
     WalkAttributes(reader,
-                   [&](const std::string& local)
+                   [&](std::string_view local)
                    {
                        for (int i = 0; i < 6; ++i)
                            if (local == names[i])
@@ -239,7 +236,7 @@ template <class Apply>
 void ForEachPosition(const ATL::CComPtr<IXmlReader>& reader, Apply apply)
 {
     SectionLoop(reader, "POSITIONS",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name != "POS")
                         return;
@@ -399,7 +396,7 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
     Utility::ReadLocateElement(reader, "STATIC");
     Utility::ReadLocateElement(reader, "SOURCE");
     SectionLoop(reader, "SOURCE",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "FILE")
                         ReadText(reader, m_sourceFile);
@@ -411,7 +408,7 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
 void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "SIMULATION",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "ENGINE")
                         ReadEngineSection(reader);
@@ -433,7 +430,7 @@ void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> rea
 void CAimsunResultFileReader::ReadEngineSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "ENGINE",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "NAME")
                         ReadText(reader, m_engineName);
@@ -446,7 +443,7 @@ void CAimsunResultFileReader::ReadFramesSignalsSection(ATL::CComPtr<IXmlReader> 
 {
     Utility::ReadLocateElement(reader, "DYNAMIC");
     SectionLoop(reader, "DYNAMIC",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "FRAME")
                         ReadFrameSignalSection(reader);
@@ -457,10 +454,10 @@ void CAimsunResultFileReader::ReadFrameSignalSection(ATL::CComPtr<IXmlReader> re
 {
     const std::string time = ReadFrameTime(reader);
     SectionLoop(reader, "FRAME",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
-                        ReadFramesSignalsSectionData(reader, name, FrameTime(time));
+                        ReadFramesSignalsSectionData(reader, std::string(name), FrameTime(time));
                 });
 }
 
@@ -468,7 +465,7 @@ void CAimsunResultFileReader::ReadFramesSignalsSectionData(ATL::CComPtr<IXmlRead
                                                            const std::string& group, double time)
 {
     SectionLoop(reader, group,
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name != "SIGNAL")
                         return;
@@ -498,7 +495,7 @@ bool CAimsunResultFileReader::ReadCreateSignal(ATL::CComPtr<IXmlReader> reader, 
     std::string nameText;
     std::string stateText;
     const bool complete = SectionLoop(reader, "SIGNAL",
-                                      [&](const std::string& child)
+                                      [&](std::string_view child)
                                       {
                                           if (child == "NAME")
                                               ReadText(reader, nameText);
@@ -523,7 +520,7 @@ bool CAimsunResultFileReader::ReadChangeSignal(ATL::CComPtr<IXmlReader> reader, 
 bool CAimsunResultFileReader::ReadDeleteSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id)
 {
     const std::string idText = AttributeText(reader, "ID");
-    if (!SectionLoop(reader, "SIGNAL", [](const std::string&) {}))
+    if (!SectionLoop(reader, "SIGNAL", [](std::string_view) {}))
         return false;
     id = boost::lexical_cast<std::uint32_t>(idText);
     return true;
@@ -598,7 +595,7 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
     std::vector<std::string> models;
     const bool complete = SectionLoop(
         reader, "VEH",
-        [&](const std::string& name)
+        [&](std::string_view name)
         {
             if (name == "NAME")
                 vehicle->SetName(ElementText(reader));
@@ -660,7 +657,7 @@ void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
         vehicle->SetBreaking(false);
     }
     SectionLoop(reader, "VEH",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "POS")
                     {
@@ -728,7 +725,7 @@ void CAimsunResultFileReader::ReadShapes2D(ATL::CComPtr<IXmlReader> reader,
                                            std::vector<std::string>& shapes)
 {
     SectionLoop(reader, "SHAPES2D",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SHAPE2D")
                         shapes.push_back(ElementText(reader));
@@ -739,7 +736,7 @@ void CAimsunResultFileReader::ReadShapes3D(ATL::CComPtr<IXmlReader> reader,
                                            std::vector<std::string>& models)
 {
     SectionLoop(reader, "SHAPES3D",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SHAPE3D")
                         Find3DModel(ElementText(reader), models);
@@ -778,10 +775,11 @@ void CAimsunResultFileReader::ReadFramesSectionData(ATL::CComPtr<IXmlReader> rea
                                                     boost::shared_ptr<CAimsunResultFrame> frame)
 {
     SectionLoop(reader, "FRAME",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
-                        ReadFramesSignalAndVehiclesSectionData(reader, name, time, frame);
+                        ReadFramesSignalAndVehiclesSectionData(reader, std::string(name), time,
+                                                               frame);
                 });
 }
 
@@ -792,7 +790,7 @@ void CAimsunResultFileReader::ReadFramesSignalAndVehiclesSectionData(
     const bool created = group == "CREATED";
     const bool deleted = !created && group == "DELETED";
     SectionLoop(reader, group,
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SIGNAL")
                     {
