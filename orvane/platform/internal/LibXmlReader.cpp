@@ -238,30 +238,28 @@ HRESULT CLibXmlReader::GetValueUtf8(const char** value, UINT* length)
     return HandUtf8(ValueText(), value, length);
 }
 
-HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
+HRESULT CLibXmlReader::HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UINT*),
+                                std::wstring& buffer, const wchar_t** out, UINT* length)
 {
     if (const HRESULT state = Usable(); FAILED(state))
         return state;
-    if (localName == nullptr)
+    if (out == nullptr)
         return E_INVALIDARG;
     const char* narrow = nullptr;
     UINT size = 0;
-    if (const HRESULT result = GetLocalNameUtf8(&narrow, &size); FAILED(result))
+    if (const HRESULT result = (this->*utf8)(&narrow, &size); FAILED(result))
         return result;
-    return Hand(m_localName, narrow, size, localName, length);
+    return Hand(buffer, narrow, size, out, length);
+}
+
+HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
+{
+    return HandWide(&CLibXmlReader::GetLocalNameUtf8, m_localName, localName, length);
 }
 
 HRESULT CLibXmlReader::GetValue(const wchar_t** value, UINT* length)
 {
-    if (const HRESULT state = Usable(); FAILED(state))
-        return state;
-    if (value == nullptr)
-        return E_INVALIDARG;
-    const char* narrow = nullptr;
-    UINT size = 0;
-    if (const HRESULT result = GetValueUtf8(&narrow, &size); FAILED(result))
-        return result;
-    return Hand(m_value, narrow, size, value, length);
+    return HandWide(&CLibXmlReader::GetValueUtf8, m_value, value, length);
 }
 
 HRESULT CLibXmlReader::MoveToElement()

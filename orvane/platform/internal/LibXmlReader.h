@@ -52,6 +52,9 @@ private:
     HRESULT Usable() const;
     HRESULT Hand(std::wstring& buffer, const char* text, UINT size, const wchar_t** out,
                  UINT* length);
+    /// The text of `utf8` in `buffer` as wide text, after the checks of the wide calls.
+    HRESULT HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UINT*), std::wstring& buffer,
+                     const wchar_t** out, UINT* length);
     const unsigned char* LocalNameText() const;
     const unsigned char* ValueText() const;
     void Moved();
