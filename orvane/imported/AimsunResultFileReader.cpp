@@ -5,13 +5,22 @@
 #include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 #include "orvane/imported/internal/XmlLiteFailure.h"
+#include "orvane/platform/internal/LibXmlReader.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/lexical_cast.hpp>
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
 #include <locale>
+#include <string_view>
+#include <system_error>
+#include <typeinfo>
 #include <unistd.h>
 #include <utility>
 
@@ -25,17 +34,115 @@ const unsigned int CAimsunResultFileReader::c_vehicleOnly = 2;
 namespace
 {
 
-// The local name of the current node upper-cased with the global locale's character
+// NaN or an infinity as boost::lexical_cast<double> reads them: an optional sign, then "nan"
+// (optionally followed by anything in parentheses), "inf" or "infinity", letters in any case.
+bool ReadInfinityOrNan(const char* p, const char* end, double& value)
+{
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    const auto equal = [](const char* text, const char* lower, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            if (text[i] != lower[i] && text[i] != lower[i] - ('a' - 'A'))
+                return false;
+        return true;
+    };
+    const std::size_t size = static_cast<std::size_t>(end - p);
+    if (size < 3)
+        return false;
+    if (equal(p, "nan", 3))
+    {
+        if (size != 3 && (size < 5 || p[3] != '(' || end[-1] != ')'))
+            return false;
+        value = negative ? -std::numeric_limits<double>::quiet_NaN()
+                         : std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    if ((size == 3 && equal(p, "inf", 3)) || (size == 8 && equal(p, "infinity", 8)))
+    {
+        value = negative ? -std::numeric_limits<double>::infinity()
+                         : std::numeric_limits<double>::infinity();
+        return true;
+    }
+    return false;
+}
+
+// A decimal number, accepting and refusing exactly the texts boost::lexical_cast<double> does
+// under the classic locale, and with its value, but under any global locale and without a
+// stream: an optional sign, digits with at most one '.' and at least one digit, and optionally
+// 'e' or 'E', an optional sign and at least one digit; nothing before or after. A value too
+// large for a double is refused; one too small gives what strtod gives (0 or a subnormal).
+// NaN and the infinities as ReadInfinityOrNan. Throws boost::bad_lexical_cast for any other
+// text.
+double ToDouble(const std::string& text)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    double value = 0.0;
+    if (ReadInfinityOrNan(begin, end, value))
+        return value;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    bool mantissa = false;
+    for (; p != end && digit(*p); ++p)
+        mantissa = true;
+    if (p != end && *p == '.')
+        for (++p; p != end && digit(*p); ++p)
+            mantissa = true;
+    bool valid = mantissa;
+    if (valid && p != end && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        if (p != end && (*p == '+' || *p == '-'))
+            ++p;
+        valid = p != end && digit(*p);
+        while (p != end && digit(*p))
+            ++p;
+    }
+    if (!valid || p != end)
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
+    // std::from_chars takes no '+'; it is locale independent and rounds as strtod does.
+    const char* const first = *begin == '+' ? begin + 1 : begin;
+    const std::from_chars_result read = std::from_chars(first, end, value);
+    if (read.ec == std::errc() && read.ptr == end)
+        return value;
+    // Out of range: the classic locale's strtod tells an overflow (refused) from an underflow.
+    static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    value = ::strtod_l(text.c_str(), nullptr, classic);
+    if (std::isinf(value))
+        throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
+    return value;
+}
+
+// Every reader the frames and sections are read with is the reader's own, made by
+// CreateXmlReader over libxml2: its names and values are taken as the UTF-8 it holds, which is
+// what a round trip through wide text gives back, without the two conversions.
+Orvane::Platform::Internal::CLibXmlReader& LibXml(const ATL::CComPtr<IXmlReader>& reader)
+{
+    return static_cast<Orvane::Platform::Internal::CLibXmlReader&>(*reader);
+}
+
+// The local name of the current node upper-cased with `ctype`, the global locale's character
 // classification: equal to an upper-case name exactly when IsTag finds the two equal, at the
 // cost of one conversion per node instead of one per comparison.
-std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader)
+std::string UpperLocalName(const ATL::CComPtr<IXmlReader>& reader, const std::ctype<char>& ctype)
 {
-    const wchar_t* local = nullptr;
-    CheckXmlLite(reader->GetLocalName(&local, nullptr));
-    std::string name = Utility::WCHAR2String(local);
-    const std::locale locale;
-    std::use_facet<std::ctype<char>>(locale).toupper(&name[0], &name[0] + name.size());
+    const char* local = nullptr;
+    UINT length = 0;
+    CheckXmlLite(LibXml(reader).GetLocalNameUtf8(&local, &length));
+    std::string name(local, length);
+    ctype.toupper(&name[0], &name[0] + name.size());
     return name;
+}
+
+// The global locale's character classification, taken once per walk of an element: nothing a
+// walk calls changes the global locale.
+const std::ctype<char>& GlobalCtype(const std::locale& global)
+{
+    return std::use_facet<std::ctype<char>>(global);
 }
 
 // Walks a section to its end tag, handing the upper-cased name of each element met to
@@ -49,6 +156,8 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
 {
     if (reader->IsEmptyElement())
         return true;
+    const std::locale global;
+    const std::ctype<char>& ctype = GlobalCtype(global);
     for (;;)
     {
         XmlNodeType type = XmlNodeType_None;
@@ -56,11 +165,11 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
             return false;
         if (type == XmlNodeType_Element)
         {
-            const std::string name = UpperLocalName(reader);
+            const std::string name = UpperLocalName(reader, ctype);
             CheckXmlLite(reader->MoveToElement());
             dispatch(name);
         }
-        else if (type == XmlNodeType_EndElement && UpperLocalName(reader) == section)
+        else if (type == XmlNodeType_EndElement && UpperLocalName(reader, ctype) == section)
             return true;
     }
 }
@@ -71,9 +180,11 @@ bool SectionLoop(const ATL::CComPtr<IXmlReader>& reader, const std::string& sect
 template <class Visit>
 void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 {
+    const std::locale global;
+    const std::ctype<char>& ctype = GlobalCtype(global);
     for (;;)
     {
-        visit(UpperLocalName(reader));
+        visit(UpperLocalName(reader, ctype));
         if (reader->MoveToNextAttribute() != S_OK)
             return;
     }
@@ -82,9 +193,10 @@ void WalkAttributes(const ATL::CComPtr<IXmlReader>& reader, Visit visit)
 // The value of the attribute the reader stands on.
 std::string AttributeValue(const ATL::CComPtr<IXmlReader>& reader)
 {
-    const wchar_t* value = nullptr;
-    CheckXmlLite(reader->GetValue(&value, nullptr));
-    return Utility::WCHAR2String(value);
+    const char* value = nullptr;
+    UINT length = 0;
+    CheckXmlLite(LibXml(reader).GetValueUtf8(&value, &length));
+    return std::string(value, length);
 }
 
 // The value of the last attribute named `name` of the element the reader stands on ("" when
@@ -93,7 +205,7 @@ std::string AttributeText(const ATL::CComPtr<IXmlReader>& reader, const char* na
 {
     std::string text;
     WalkAttributes(reader,
-                   [&](const std::string& local)
+                   [&](std::string_view local)
                    {
                        if (local == name)
                            text = AttributeValue(reader);
@@ -107,13 +219,12 @@ void ReadCoordinates(const ATL::CComPtr<IXmlReader>& reader, double* const (&coo
 {
     static const char* const names[] = {"X1", "Y1", "Z1", "X2", "Y2", "Z2"};
     WalkAttributes(reader,
-                   [&](const std::string& local)
+                   [&](std::string_view local)
                    {
                        for (int i = 0; i < 6; ++i)
                            if (local == names[i])
                            {
-                               *coordinates[i] =
-                                   boost::lexical_cast<double>(AttributeValue(reader));
+                               *coordinates[i] = ToDouble(AttributeValue(reader));
                                break;
                            }
                    });
@@ -125,7 +236,7 @@ template <class Apply>
 void ForEachPosition(const ATL::CComPtr<IXmlReader>& reader, Apply apply)
 {
     SectionLoop(reader, "POSITIONS",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name != "POS")
                         return;
@@ -285,7 +396,7 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
     Utility::ReadLocateElement(reader, "STATIC");
     Utility::ReadLocateElement(reader, "SOURCE");
     SectionLoop(reader, "SOURCE",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "FILE")
                         ReadText(reader, m_sourceFile);
@@ -297,7 +408,7 @@ void CAimsunResultFileReader::ReadSourceSection(ATL::CComPtr<IXmlReader> reader)
 void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "SIMULATION",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "ENGINE")
                         ReadEngineSection(reader);
@@ -319,7 +430,7 @@ void CAimsunResultFileReader::ReadSimulationSection(ATL::CComPtr<IXmlReader> rea
 void CAimsunResultFileReader::ReadEngineSection(ATL::CComPtr<IXmlReader> reader)
 {
     SectionLoop(reader, "ENGINE",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "NAME")
                         ReadText(reader, m_engineName);
@@ -332,7 +443,7 @@ void CAimsunResultFileReader::ReadFramesSignalsSection(ATL::CComPtr<IXmlReader> 
 {
     Utility::ReadLocateElement(reader, "DYNAMIC");
     SectionLoop(reader, "DYNAMIC",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "FRAME")
                         ReadFrameSignalSection(reader);
@@ -343,10 +454,10 @@ void CAimsunResultFileReader::ReadFrameSignalSection(ATL::CComPtr<IXmlReader> re
 {
     const std::string time = ReadFrameTime(reader);
     SectionLoop(reader, "FRAME",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
-                        ReadFramesSignalsSectionData(reader, name, FrameTime(time));
+                        ReadFramesSignalsSectionData(reader, std::string(name), FrameTime(time));
                 });
 }
 
@@ -354,7 +465,7 @@ void CAimsunResultFileReader::ReadFramesSignalsSectionData(ATL::CComPtr<IXmlRead
                                                            const std::string& group, double time)
 {
     SectionLoop(reader, group,
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name != "SIGNAL")
                         return;
@@ -384,7 +495,7 @@ bool CAimsunResultFileReader::ReadCreateSignal(ATL::CComPtr<IXmlReader> reader, 
     std::string nameText;
     std::string stateText;
     const bool complete = SectionLoop(reader, "SIGNAL",
-                                      [&](const std::string& child)
+                                      [&](std::string_view child)
                                       {
                                           if (child == "NAME")
                                               ReadText(reader, nameText);
@@ -409,7 +520,7 @@ bool CAimsunResultFileReader::ReadChangeSignal(ATL::CComPtr<IXmlReader> reader, 
 bool CAimsunResultFileReader::ReadDeleteSignal(ATL::CComPtr<IXmlReader> reader, std::uint32_t& id)
 {
     const std::string idText = AttributeText(reader, "ID");
-    if (!SectionLoop(reader, "SIGNAL", [](const std::string&) {}))
+    if (!SectionLoop(reader, "SIGNAL", [](std::string_view) {}))
         return false;
     id = boost::lexical_cast<std::uint32_t>(idText);
     return true;
@@ -484,7 +595,7 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
     std::vector<std::string> models;
     const bool complete = SectionLoop(
         reader, "VEH",
-        [&](const std::string& name)
+        [&](std::string_view name)
         {
             if (name == "NAME")
                 vehicle->SetName(ElementText(reader));
@@ -493,9 +604,9 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
             else if (name == "TYPE")
                 vehicle->SetType(boost::lexical_cast<std::uint32_t>(ElementText(reader)));
             else if (name == "WIDTH")
-                width = boost::lexical_cast<double>(ElementText(reader));
+                width = ToDouble(ElementText(reader));
             else if (name == "HEIGHT")
-                height = boost::lexical_cast<double>(ElementText(reader));
+                height = ToDouble(ElementText(reader));
             else if (name == "POS")
             {
                 double x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0;
@@ -513,7 +624,7 @@ void CAimsunResultFileReader::CreateVehicle(ATL::CComPtr<IXmlReader> reader,
             else if (name == "SHAPES3D")
                 ReadShapes3D(reader, models);
             else if (name == "SPEED")
-                vehicle->SetSpeed(boost::lexical_cast<double>(ElementText(reader)));
+                vehicle->SetSpeed(ToDouble(ElementText(reader)));
             else if (name == "FLASHING_LEFT")
                 vehicle->SetSignalLeft(true);
             else if (name == "FLASHING_RIGHT")
@@ -546,7 +657,7 @@ void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
         vehicle->SetBreaking(false);
     }
     SectionLoop(reader, "VEH",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "POS")
                     {
@@ -559,7 +670,7 @@ void CAimsunResultFileReader::ChangeVehicle(ATL::CComPtr<IXmlReader> reader,
                         ChangePositions(reader, vehicle, time);
                     else if (name == "SPEED")
                     {
-                        const double speed = boost::lexical_cast<double>(ElementText(reader));
+                        const double speed = ToDouble(ElementText(reader));
                         if (vehicle)
                             vehicle->SetSpeed(speed);
                     }
@@ -614,7 +725,7 @@ void CAimsunResultFileReader::ReadShapes2D(ATL::CComPtr<IXmlReader> reader,
                                            std::vector<std::string>& shapes)
 {
     SectionLoop(reader, "SHAPES2D",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SHAPE2D")
                         shapes.push_back(ElementText(reader));
@@ -625,7 +736,7 @@ void CAimsunResultFileReader::ReadShapes3D(ATL::CComPtr<IXmlReader> reader,
                                            std::vector<std::string>& models)
 {
     SectionLoop(reader, "SHAPES3D",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SHAPE3D")
                         Find3DModel(ElementText(reader), models);
@@ -664,10 +775,11 @@ void CAimsunResultFileReader::ReadFramesSectionData(ATL::CComPtr<IXmlReader> rea
                                                     boost::shared_ptr<CAimsunResultFrame> frame)
 {
     SectionLoop(reader, "FRAME",
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "CREATED" || name == "DELETED" || name == "CHANGED")
-                        ReadFramesSignalAndVehiclesSectionData(reader, name, time, frame);
+                        ReadFramesSignalAndVehiclesSectionData(reader, std::string(name), time,
+                                                               frame);
                 });
 }
 
@@ -678,7 +790,7 @@ void CAimsunResultFileReader::ReadFramesSignalAndVehiclesSectionData(
     const bool created = group == "CREATED";
     const bool deleted = !created && group == "DELETED";
     SectionLoop(reader, group,
-                [&](const std::string& name)
+                [&](std::string_view name)
                 {
                     if (name == "SIGNAL")
                     {

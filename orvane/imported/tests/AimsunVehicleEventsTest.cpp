@@ -7,6 +7,9 @@
 #include <boost/lexical_cast.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <locale>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -277,6 +280,128 @@ TEST(AimsunVehicleEvents, UnconvertibleTextsRaiseBadLexicalCast)
             dir, AimsunDocument(std::string("<FRAME TIME=\"00:00:01\">") + group + "</FRAME>"));
         EXPECT_THROW(FrameAt(reader, 1.0), boost::bad_lexical_cast);
     }
+}
+
+// The frame read from one created vehicle written as `vehicle`; null when a text is refused.
+boost::shared_ptr<CAimsunVehicle> CreatedVehicle(const std::string& vehicle)
+{
+    TempDir dir;
+    CAimsunResultFileReader reader = AimsunReader(
+        dir, AimsunDocument("<FRAME TIME=\"00:00:01\"><CREATED>" + vehicle + "</CREATED></FRAME>"));
+    try
+    {
+        const boost::shared_ptr<CAimsunResultFrame> frame = FrameAt(reader, 1.0);
+        EXPECT_TRUE(frame && frame->GetVehicleList().size() == 1);
+        return frame && !frame->GetVehicleList().empty() ? frame->GetVehicleList().front()
+                                                         : boost::shared_ptr<CAimsunVehicle>();
+    }
+    catch (const boost::bad_lexical_cast&)
+    {
+        return boost::shared_ptr<CAimsunVehicle>();
+    }
+}
+
+// The x of the placement of a vehicle whose one position has `x1` as its X1.
+double PlacementX(const boost::shared_ptr<CAimsunVehicle>& vehicle)
+{
+    return vehicle->GetArticulationList().at(0).Get3DTransform()(3, 0);
+}
+
+// A numeric facet with a decimal comma and a grouping point, as in many European locales.
+struct DecimalComma : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class GlobalLocale
+{
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_saved(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_saved); }
+    GlobalLocale(const GlobalLocale&) = delete;
+    GlobalLocale& operator=(const GlobalLocale&) = delete;
+
+private:
+    std::locale m_saved;
+};
+
+TEST(AimsunVehicleEvents, NumbersReadAsLexicalCastReadsThemInTheClassicLocale)
+{
+    // Each text as an element text (SPEED) and as an attribute (X1), checked against
+    // boost::lexical_cast<double> under the classic locale: refused alike, or the same value
+    // (NaN with its sign), also while the global locale writes numbers with a decimal comma.
+    const char* const texts[] = {
+        "0", "1", "-1", "+1", "007", "-0", "1.", ".5", "-.5", "+.5", "1.25", "1e5", "1E5", "1e+5",
+        "1e-5", "1.5E-3", ".5e3", "5.e3", "12345678901234567890123",
+        "0.1000000000000000055511151231257827021181583404541015625", "1.7976931348623157e308",
+        "4.9e-324", "2.4703282292062328e-324", "1e-400", "-1e-400", "inf", "-inf", "+INF",
+        "Infinity", "-iNfInItY", "nan", "-nan", "NaN", "nan()", "nan(abc)", "+nan(1 2)",
+        // refused
+        "", " ", "+", "-", ".", "-.", "e5", ".e5", "1e", "1E", "1e+", "1e-", "1e+-5", "1e5.5",
+        "1..2", "1.2.3", "--1", "+-1", " 1", "1 ", "1,5", "1.000,5", "0x10", "0x1p3", "1d5", "1f",
+        "1e999", "-1e999", "1.7976931348623159e308", "infin", "infinit", "in", "nanx", "nan(",
+        "nan)", "nan(x", "inf()", "\xd9\xa1", "1\xc2\xa0"};
+    struct Expected
+    {
+        std::string text;
+        bool refused;
+        double value;
+    };
+    std::vector<Expected> expected;
+    for (const char* text : texts)
+    {
+        Expected e{text, false, 0.0};
+        try
+        {
+            e.value = boost::lexical_cast<double>(e.text);
+        }
+        catch (const boost::bad_lexical_cast&)
+        {
+            e.refused = true;
+        }
+        expected.push_back(e);
+    }
+    EXPECT_TRUE(expected[0].value == 0.0 && expected.back().refused); // the table reads as meant
+
+    const auto check = [&](const Expected& e)
+    {
+        SCOPED_TRACE("\"" + e.text + "\"");
+        const boost::shared_ptr<CAimsunVehicle> speed =
+            CreatedVehicle("<VEH ID=\"1\"><SPEED>" + e.text + "</SPEED></VEH>");
+        const boost::shared_ptr<CAimsunVehicle> position =
+            CreatedVehicle("<VEH ID=\"1\"><POS X1=\"" + e.text + "\"/></VEH>");
+        ASSERT_EQ(!speed, e.refused);
+        ASSERT_EQ(!position, e.refused);
+        if (e.refused)
+            return;
+        if (std::isnan(e.value))
+        {
+            EXPECT_TRUE(std::isnan(speed->GetSpeed()));
+            EXPECT_EQ(std::signbit(speed->GetSpeed()), std::signbit(e.value));
+            return;
+        }
+        EXPECT_EQ(speed->GetSpeed(), e.value);
+        EXPECT_EQ(std::signbit(speed->GetSpeed()), std::signbit(e.value));
+        if (std::isinf(e.value))
+            return;
+        char shortest[64];
+        std::snprintf(shortest, sizeof shortest, "%.17g", e.value);
+        const boost::shared_ptr<CAimsunVehicle> reference =
+            CreatedVehicle("<VEH ID=\"1\"><POS X1=\"" + std::string(shortest) + "\"/></VEH>");
+        ASSERT_TRUE(reference);
+        // A placement beyond the range of a double is NaN on both.
+        const double x = PlacementX(position);
+        const double r = PlacementX(reference);
+        EXPECT_TRUE(x == r || (std::isnan(x) && std::isnan(r))) << x << " " << r;
+    };
+    for (const Expected& e : expected)
+        check(e);
+    const GlobalLocale comma(std::locale(std::locale::classic(), new DecimalComma));
+    EXPECT_THROW(boost::lexical_cast<double>(std::string("1.5")), boost::bad_lexical_cast);
+    for (const Expected& e : expected)
+        check(e);
 }
 
 TEST(AimsunVehicleEvents, InputEndingInsideAVehicleDropsIt)

@@ -13,10 +13,10 @@ namespace Orvane::Platform::Internal
 namespace
 {
 
-// libxml2 parses each piece it is given before it hands out the nodes of that piece, and a
-// parse error anywhere in it fails the next read. Small pieces keep a failure close to the
-// node where the input goes wrong.
-constexpr int c_pieceSize = 256;
+// The size of the pieces the stream is read in. The text reader parses what it has read in
+// small chunks of its own, so a parse error still fails the read of the node where the input
+// goes wrong, whatever the piece size; large pieces keep the number of calls down.
+constexpr int c_pieceSize = 64 * 1024;
 
 int ReadFromStream(void* context, char* buffer, int size)
 {
@@ -145,22 +145,6 @@ HRESULT CLibXmlReader::Read(XmlNodeType* nodeType)
     return S_OK;
 }
 
-HRESULT CLibXmlReader::Hand(std::wstring& buffer, const unsigned char* text, const wchar_t** out,
-                            UINT* length)
-{
-    if (out == nullptr)
-        return E_INVALIDARG;
-    if (text == nullptr)
-        buffer.clear();
-    else if (!Utf8ToWide(reinterpret_cast<const char*>(text),
-                         std::strlen(reinterpret_cast<const char*>(text)), buffer))
-        return E_FAIL;
-    *out = buffer.empty() ? c_empty : buffer.c_str();
-    if (length != nullptr)
-        *length = static_cast<UINT>(buffer.size());
-    return S_OK;
-}
-
 namespace
 {
 
@@ -169,7 +153,45 @@ bool HasName(XmlNodeType type, bool onAttribute)
     return onAttribute || type == XmlNodeType_Element || type == XmlNodeType_EndElement;
 }
 
+// Whether `size` bytes are UTF-8 the wide conversion takes; ASCII needs no decoding.
+bool IsUtf8(const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+        {
+            std::wstring decoded;
+            return Utf8ToWide(text, size, decoded);
+        }
+    return true;
+}
+
+// Hands out `text` (null for none) as UTF-8: "" for none, E_FAIL when it is not UTF-8.
+HRESULT HandUtf8(const unsigned char* text, const char** out, UINT* length)
+{
+    if (out == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    const std::size_t size = std::strlen(narrow);
+    if (!IsUtf8(narrow, size))
+        return E_FAIL;
+    *out = narrow;
+    if (length != nullptr)
+        *length = static_cast<UINT>(size);
+    return S_OK;
+}
+
 } // namespace
+
+HRESULT CLibXmlReader::Hand(std::wstring& buffer, const char* text, UINT size, const wchar_t** out,
+                            UINT* length)
+{
+    if (!Utf8ToWide(text, size, buffer))
+        return E_FAIL;
+    *out = buffer.empty() ? c_empty : buffer.c_str();
+    if (length != nullptr)
+        *length = static_cast<UINT>(buffer.size());
+    return S_OK;
+}
 
 HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
 {
@@ -177,29 +199,67 @@ HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
         return state;
     const unsigned char* text =
         HasName(m_type, m_onAttribute) ? xmlTextReaderConstPrefix(m_reader.get()) : nullptr;
-    return Hand(m_prefix, text, prefix, length);
+    if (prefix == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = nullptr;
+    UINT size = 0;
+    if (const HRESULT result = HandUtf8(text, &narrow, &size); FAILED(result))
+        return result;
+    return Hand(m_prefix, narrow, size, prefix, length);
 }
 
-HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
+const unsigned char* CLibXmlReader::LocalNameText() const
 {
-    if (const HRESULT state = Usable(); FAILED(state))
-        return state;
     const bool named =
         HasName(m_type, m_onAttribute) || m_type == XmlNodeType_ProcessingInstruction;
-    const unsigned char* text = named ? xmlTextReaderConstLocalName(m_reader.get()) : nullptr;
-    return Hand(m_localName, text, localName, length);
+    return named ? xmlTextReaderConstLocalName(m_reader.get()) : nullptr;
 }
 
-HRESULT CLibXmlReader::GetValue(const wchar_t** value, UINT* length)
+const unsigned char* CLibXmlReader::ValueText() const
 {
-    if (const HRESULT state = Usable(); FAILED(state))
-        return state;
     const bool valued = m_onAttribute || m_type == XmlNodeType_Text ||
                         m_type == XmlNodeType_CDATA || m_type == XmlNodeType_Comment ||
                         m_type == XmlNodeType_ProcessingInstruction ||
                         m_type == XmlNodeType_Whitespace;
-    const unsigned char* text = valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
-    return Hand(m_value, text, value, length);
+    return valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
+}
+
+HRESULT CLibXmlReader::GetLocalNameUtf8(const char** localName, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    return HandUtf8(LocalNameText(), localName, length);
+}
+
+HRESULT CLibXmlReader::GetValueUtf8(const char** value, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    return HandUtf8(ValueText(), value, length);
+}
+
+HRESULT CLibXmlReader::HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UINT*),
+                                std::wstring& buffer, const wchar_t** out, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    if (out == nullptr)
+        return E_INVALIDARG;
+    const char* narrow = nullptr;
+    UINT size = 0;
+    if (const HRESULT result = (this->*utf8)(&narrow, &size); FAILED(result))
+        return result;
+    return Hand(buffer, narrow, size, out, length);
+}
+
+HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)
+{
+    return HandWide(&CLibXmlReader::GetLocalNameUtf8, m_localName, localName, length);
+}
+
+HRESULT CLibXmlReader::GetValue(const wchar_t** value, UINT* length)
+{
+    return HandWide(&CLibXmlReader::GetValueUtf8, m_value, value, length);
 }
 
 HRESULT CLibXmlReader::MoveToElement()

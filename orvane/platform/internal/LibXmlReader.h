@@ -35,6 +35,12 @@ public:
     HRESULT MoveToNextAttribute() override;
     BOOL IsEmptyElement() override;
 
+    /// As GetLocalName and GetValue, but the text as libxml2 holds it (UTF-8, NUL-terminated,
+    /// checked to be UTF-8 as the wide calls check it), without a wide copy; valid until the
+    /// reader moves. `length` (bytes) may be null.
+    HRESULT GetLocalNameUtf8(const char** localName, UINT* length);
+    HRESULT GetValueUtf8(const char** value, UINT* length);
+
 private:
     struct ReaderDeleter
     {
@@ -44,8 +50,13 @@ private:
     ~CLibXmlReader() override;
     /// S_OK when the reader may be asked about its node.
     HRESULT Usable() const;
-    HRESULT Hand(std::wstring& buffer, const unsigned char* text, const wchar_t** out,
+    HRESULT Hand(std::wstring& buffer, const char* text, UINT size, const wchar_t** out,
                  UINT* length);
+    /// The text of `utf8` in `buffer` as wide text, after the checks of the wide calls.
+    HRESULT HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UINT*), std::wstring& buffer,
+                     const wchar_t** out, UINT* length);
+    const unsigned char* LocalNameText() const;
+    const unsigned char* ValueText() const;
     void Moved();
 
     std::atomic<std::uint32_t> m_references{1};

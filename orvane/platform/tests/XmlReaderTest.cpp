@@ -140,6 +140,45 @@ TEST(XmlReader, MalformedInputFailsNearItsNode)
     }
 }
 
+TEST(XmlReader, InputLongerThanOneReadOfTheStream)
+{
+    // Far more input than the stream is read in at once: a text spanning several reads comes
+    // whole, and a malformed tail fails the reads near it, not the nodes well before it.
+    TempDir dir;
+    std::string padding;
+    for (int i = 0; i < 40000; ++i)
+        padding += "<p/>";
+    const std::string text(150000, 'x');
+    ATL::CComPtr<IXmlReader> reader =
+        ReaderOver(dir, "<a>" + padding + "<b>" + text + "</b>" + padding.substr(0, 4000) +
+                            "<c>t</d><z/></a>");
+    XmlNodeType type = XmlNodeType_None;
+    ASSERT_EQ(reader->Read(&type), S_OK);
+    for (int i = 0; i < 40000; ++i)
+    {
+        ASSERT_EQ(reader->Read(&type), S_OK) << i;
+        ASSERT_EQ(type, XmlNodeType_Element) << i;
+    }
+    ASSERT_EQ(reader->Read(&type), S_OK);
+    const wchar_t* name = nullptr;
+    ASSERT_EQ(reader->GetLocalName(&name, nullptr), S_OK);
+    EXPECT_EQ(Narrow(name), "b");
+    ASSERT_EQ(reader->Read(&type), S_OK);
+    EXPECT_EQ(type, XmlNodeType_Text);
+    const wchar_t* value = nullptr;
+    UINT length = 0;
+    ASSERT_EQ(reader->GetValue(&value, &length), S_OK);
+    EXPECT_EQ(length, text.size());
+    EXPECT_EQ(Narrow(value), text);
+    const std::string rest = Walk(*reader);
+    std::string expected = "15<b> ";
+    for (int i = 0; i < 800; ++i)
+        expected += "1<p>/ ";
+    EXPECT_EQ(rest.compare(0, expected.size(), expected), 0);
+    EXPECT_EQ(rest.back(), '!');
+    EXPECT_EQ(rest.find("<z>"), std::string::npos);
+}
+
 TEST(XmlReader, AfterAFailureEveryReadFails)
 {
     TempDir dir;
