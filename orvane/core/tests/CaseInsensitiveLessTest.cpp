@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ScopedGlobalLocale.h"
+
 namespace
 {
 
@@ -53,18 +55,7 @@ std::vector<std::string> RandomStrings(std::uint32_t seed, std::size_t count)
     return strings;
 }
 
-/// Switches the global locale for one test and restores it.
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_previous); }
-    GlobalLocale(const GlobalLocale&) = delete;
-    GlobalLocale& operator=(const GlobalLocale&) = delete;
-
-private:
-    std::locale m_previous;
-};
+using GlobalLocale = Orvane::Test::ScopedGlobalLocale;
 
 /// Upper-cases the Latin-1 small letters as well, as a Latin-1 locale would.
 class Latin1Ctype : public std::ctype<char>

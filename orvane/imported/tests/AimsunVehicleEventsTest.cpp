@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "tests/support/ScopedGlobalLocale.h"
+
 using namespace Orvane::Test;
 
 namespace
@@ -315,17 +317,7 @@ struct DecimalComma : std::numpunct<char>
     std::string do_grouping() const override { return "\3"; }
 };
 
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_saved(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_saved); }
-    GlobalLocale(const GlobalLocale&) = delete;
-    GlobalLocale& operator=(const GlobalLocale&) = delete;
-
-private:
-    std::locale m_saved;
-};
+using GlobalLocale = Orvane::Test::ScopedGlobalLocale;
 
 TEST(AimsunVehicleEvents, NumbersReadAsLexicalCastReadsThemInTheClassicLocale)
 {

@@ -14,6 +14,7 @@
 
 #include "Process.h"
 #include "TempDir.h"
+#include "tests/support/ScopedGlobalLocale.h"
 
 namespace
 {
@@ -218,15 +219,7 @@ struct CommaNumbers : std::numpunct<char>
     std::string do_grouping() const override { return "\3"; }
 };
 
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_old(std::locale::global(locale)) {}
-    ~GlobalLocale() { std::locale::global(m_old); }
-
-private:
-    std::locale m_old;
-};
+using GlobalLocale = Orvane::Test::ScopedGlobalLocale;
 
 std::string Built(const std::function<void(TiXmlNode&)>& add)
 {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CapturedErrors.h"
+#include "tests/support/ScopedGlobalLocale.h"
 
 namespace
 {
@@ -377,22 +378,7 @@ TEST(LogicValue, QualityCheckFindsNothing)
     EXPECT_TRUE(errors.Messages().empty());
 }
 
-// Puts a global locale in place for one scope and restores the earlier one.
-class GlobalLocale
-{
-public:
-    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
-    ~GlobalLocale()
-    {
-        std::locale::global(m_previous);
-        std::setlocale(LC_ALL, "C");
-    }
-    GlobalLocale(const GlobalLocale&) = delete;
-    GlobalLocale& operator=(const GlobalLocale&) = delete;
-
-private:
-    std::locale m_previous;
-};
+using GlobalLocale = Orvane::Test::ScopedGlobalLocale;
 
 // A comma as decimal point and a dot between groups of three digits.
 class CommaDecimals : public std::numpunct<char>
