@@ -385,9 +385,10 @@ void CFunctionHookRegistry::PatchLoadedModule(const void* phdrInfo, bool restore
                 continue;
             const auto real = reinterpret_cast<std::uintptr_t>(match->realFunction);
             const auto hook = reinterpret_cast<std::uintptr_t>(match->hookFunction);
-            const std::uintptr_t target = restore ? real : hook;
-            if (target == 0)
+            // A hook whose real function was not found would call through null.
+            if (real == 0 || hook == 0)
                 continue;
+            const std::uintptr_t target = restore ? real : hook;
             auto* slot = reinterpret_cast<std::uintptr_t*>(view.bias + relocations[r].r_offset);
             const std::uintptr_t current = __atomic_load_n(slot, __ATOMIC_ACQUIRE);
             if (current == target)

@@ -2,6 +2,9 @@
 // memory map.
 #pragma once
 
+#include "orvane/diagnostics/AllocationRecord.h"
+
+#include <boost/archive/binary_iarchive.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +13,8 @@
 #include <link.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "DiagnosticsTestSupport.h"
 #include "Process.h"
@@ -64,6 +69,32 @@ inline std::string MapsOf(const std::string& file)
             line.compare(line.size() - file.size(), file.size(), file) == 0)
             found += line + "\n";
     return found;
+}
+
+/// The Logs folder under the test executable's folder (the application path), made when missing.
+inline std::string LogsFolder()
+{
+    const std::string folder = std::string(ORVANE_HOOK_TEST_DIR) + "/Logs";
+    mkdir(folder.c_str(), 0755);
+    return folder + "/";
+}
+
+/// The records of an allocation cache's record file, read with the library's archive form.
+inline std::vector<Memory::AllocationRecord> ReadCacheRecords(const std::string& path)
+{
+    std::vector<Memory::AllocationRecord> records;
+    std::ifstream stream(path, std::ios::binary);
+    EXPECT_TRUE(stream.good()) << path;
+    if (!stream.good())
+        return records;
+    boost::archive::binary_iarchive archive(stream);
+    while (stream.peek() != std::ifstream::traits_type::eof())
+    {
+        Memory::AllocationRecord record;
+        archive >> record;
+        records.push_back(record);
+    }
+    return records;
 }
 
 } // namespace Orvane::Test

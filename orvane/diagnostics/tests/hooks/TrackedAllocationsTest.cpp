@@ -1,0 +1,573 @@
+// Tests of the memory tracker over the real allocation hooks: the table registered at load, the
+// allocation-free stack capture, the records of the tracking thread in each store, refused
+// starts, restarts and races of start and stop with checkpoints.
+#include "orvane/diagnostics/FunctionHookRegistry.h"
+#include "orvane/diagnostics/MemoryTracker.h"
+#include "orvane/diagnostics/StackWalker.h"
+#include "orvane/diagnostics/SymbolResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <regex>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "CapturedErrors.h"
+#include "HookTestSupport.h"
+#include "TempDir.h"
+
+namespace
+{
+
+using Orvane::Memory::AllocationRecord;
+using Orvane::Memory::CFunctionHookRegistry;
+using Orvane::Memory::CMemoryTracker;
+using Orvane::Memory::CSymbolResolver;
+using Orvane::Memory::HookFuncDesc;
+using Orvane::Memory::MemoryLoggingMode;
+using namespace Orvane::Test;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitizer = true;
+#else
+constexpr bool ThreadSanitizer = false;
+#endif
+
+CMemoryTracker& Tracker()
+{
+    return CMemoryTracker::GetInstance();
+}
+
+// Stops tracking however the test ends, and removes the store files it names.
+class TrackingPeriod
+{
+public:
+    TrackingPeriod(const std::string& fileName, std::int32_t mode) : m_path(LogsFolder() + fileName)
+    {
+        Remove();
+        Tracker().SetFileName(fileName);
+        Tracker().SetWriteMode(MemoryLoggingMode{mode});
+    }
+    ~TrackingPeriod()
+    {
+        Tracker().StopTracking();
+        Remove();
+    }
+    TrackingPeriod(const TrackingPeriod&) = delete;
+    TrackingPeriod& operator=(const TrackingPeriod&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    void Remove() const
+    {
+        for (const char* suffix : {"", ".sym", ".error.log", ".sqlite", ".sqlite.error.log", "-wal",
+                                   "-shm", ".sqlite-wal", ".sqlite-shm"})
+            std::remove((m_path + suffix).c_str());
+    }
+    std::string m_path;
+};
+
+std::string UniqueName(const std::string& stem)
+{
+    return "hooktest_" + stem + "_" + std::to_string(getpid()) + ".db";
+}
+
+std::vector<void*> s_kept;
+
+__attribute__((noinline)) void Leaky()
+{
+    for (int i = 0; i < 3; ++i)
+        s_kept.push_back(std::malloc(123));
+    std::free(s_kept.back());
+    s_kept.pop_back();
+    asm volatile("" ::: "memory");
+}
+
+// A pair the compiler may not remove.
+__attribute__((noinline)) void AllocateAndFree(std::size_t size)
+{
+    void* volatile block = std::malloc(size);
+    std::free(block);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat status
+    {
+    };
+    return stat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+TEST(AllocationTable, TheFourteenRowsAreRegisteredAtLoadAndNotApplied)
+{
+    const char* const names[] = {"malloc", "calloc",         "realloc",       "reallocarray",
+                                 "free",   "posix_memalign", "aligned_alloc", "memalign",
+                                 "valloc", "pvalloc",        "mmap",          "mmap64",
+                                 "munmap", "mremap"};
+    const auto& registry = CFunctionHookRegistry::GetInstance();
+    const auto& rows = registry.GetDescriptors();
+    ASSERT_EQ(rows.size(), std::size(names));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_STREQ(rows[i].functionName, names[i]);
+        EXPECT_STREQ(rows[i].dllName, "libc.so.6");
+        EXPECT_EQ(rows[i].ordinal, 0u);
+        EXPECT_NE(rows[i].realFunction, nullptr);
+        EXPECT_EQ(rows[i].realFunction, dlsym(RTLD_DEFAULT, names[i]));
+        EXPECT_NE(rows[i].hookFunction, nullptr);
+        EXPECT_NE(rows[i].hookFunction, rows[i].realFunction);
+    }
+    EXPECT_FALSE(registry.IsCommitted());
+
+    // This program's own malloc slot, once bound, holds the global definition.
+    AllocateAndFree(1);
+    void* program = dlopen(nullptr, RTLD_NOW);
+    const std::uintptr_t bias = LoadBias(program);
+    dlclose(program);
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::uintptr_t offset = RelocationOffset(self, "R_X86_64_JUMP_SLOT", "malloc");
+    ASSERT_NE(offset, 0u);
+    EXPECT_EQ(*reinterpret_cast<void**>(bias + offset), dlsym(RTLD_DEFAULT, "malloc"));
+}
+
+namespace
+{
+
+std::atomic<unsigned> s_counted{0};
+void* (*s_countedMalloc)(std::size_t) = nullptr;
+void* (*s_countedCalloc)(std::size_t, std::size_t) = nullptr;
+void* (*s_countedRealloc)(void*, std::size_t) = nullptr;
+void (*s_countedFree)(void*) = nullptr;
+
+void* CountMalloc(std::size_t size)
+{
+    ++s_counted;
+    return s_countedMalloc(size);
+}
+void* CountCalloc(std::size_t count, std::size_t size)
+{
+    ++s_counted;
+    return s_countedCalloc(count, size);
+}
+void* CountRealloc(void* block, std::size_t size)
+{
+    ++s_counted;
+    return s_countedRealloc(block, size);
+}
+void CountFree(void* block)
+{
+    ++s_counted;
+    s_countedFree(block);
+}
+
+template <class Function>
+HookFuncDesc Counting(const char* name, Function hook, Function& real)
+{
+    real = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    return HookFuncDesc{name, 0, reinterpret_cast<void*>(hook), reinterpret_cast<void*>(real),
+                        "libc.so.6"};
+}
+
+__attribute__((noinline)) std::uint32_t CaptureOne(void** frames)
+{
+    const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, 1);
+    asm volatile("" ::: "memory");
+    return count;
+}
+
+} // namespace
+
+TEST(StackCapture, AllocatesNothingAndStartsAtItsCaller)
+{
+    CFunctionHookRegistry registry;
+    registry.Register(Counting("malloc", &CountMalloc, s_countedMalloc));
+    registry.Register(Counting("calloc", &CountCalloc, s_countedCalloc));
+    registry.Register(Counting("realloc", &CountRealloc, s_countedRealloc));
+    registry.Register(Counting("free", &CountFree, s_countedFree));
+    ASSERT_EQ(registry.Commit(), 1);
+
+    // The counting hooks see this program's allocations...
+    const unsigned before = s_counted;
+    AllocateAndFree(32);
+    EXPECT_EQ(s_counted - before, 2u);
+
+    // ...and none from a capture.
+    void* frames[50] = {};
+    const unsigned atCapture = s_counted;
+    const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, 50);
+    const std::uint32_t none = StackWalker::GetStackFramePtrs(frames + 49, 0);
+    void* first[2] = {};
+    const std::uint32_t one = CaptureOne(first);
+    const unsigned afterCapture = s_counted;
+    registry.Uncommit();
+
+    EXPECT_EQ(afterCapture, atCapture);
+    EXPECT_GT(count, 2u);
+    EXPECT_EQ(none, 0u);
+    EXPECT_EQ(frames[49], count == 50 ? frames[49] : nullptr);
+    ASSERT_EQ(one, 1u);
+    const auto at = reinterpret_cast<std::uintptr_t>(first[0]);
+    const auto start = reinterpret_cast<std::uintptr_t>(&CaptureOne);
+    EXPECT_GT(at, start);
+    EXPECT_LT(at, start + 128);
+    EXPECT_EQ(first[1], nullptr);
+}
+
+TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
+{
+    const TrackingPeriod period(UniqueName("raw"), MemoryLoggingMode::Raw);
+    std::atomic<bool> otherDone{false};
+    char* volatile array = nullptr;
+    Tracker().StartTracking();
+    ASSERT_TRUE(Tracker().IsTracking());
+    EXPECT_TRUE(CFunctionHookRegistry::GetInstance().IsCommitted());
+    Leaky();
+    array = new char[4099];
+    std::thread other(
+        [&]
+        {
+            AllocateAndFree(777);
+            s_kept.push_back(std::malloc(777));
+            otherDone = true;
+        });
+    other.join();
+    // The tracker's own allocations (growing its checkpoint list) are not recorded.
+    const std::uint64_t checkpoints = Tracker().CreateMemoryCheckpoint() + 1;
+    for (std::uint64_t i = 0; i < checkpoints; ++i)
+        Tracker().CreateMemoryCheckpoint();
+    Tracker().StopTracking();
+    EXPECT_FALSE(Tracker().IsTracking());
+    EXPECT_FALSE(CFunctionHookRegistry::GetInstance().IsCommitted());
+    delete[] array;
+    ASSERT_TRUE(otherDone);
+
+    const std::string& db = period.Path();
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 123"), "2");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 4099"), "1");
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 777"), "0");
+    const auto callers = QueryRows(db, "SELECT s.symbol FROM Allocations a JOIN CallStacks c ON "
+                                       "a.callStackID = c.id JOIN FrameSymbols s ON s.frame = "
+                                       "c.frame2 WHERE a.size = 123");
+    ASSERT_EQ(callers.size(), 2u);
+    for (const auto& caller : callers)
+        EXPECT_NE(caller[0].find("Leaky"), std::string::npos) << caller[0];
+    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM FrameSymbols WHERE symbol LIKE "
+                             "'%CreateMemoryCheckpoint%'"),
+              "0");
+    for (void* block : s_kept)
+        std::free(block);
+    s_kept.clear();
+}
+
+namespace
+{
+
+// The blocks as addresses: they are compared with the records after they were released.
+struct Resized
+{
+    std::uint64_t first = 0;
+    std::uint64_t moved = 0;
+    void* movedBlock = nullptr;
+    void* kept = nullptr;
+    std::uint64_t keptAddress = 0;
+};
+
+__attribute__((noinline)) void Reallocating(Resized& resized)
+{
+    void* first = std::malloc(16);
+    resized.first = reinterpret_cast<std::uint64_t>(first);
+    resized.movedBlock = std::realloc(first, 1 << 20);
+    resized.moved = reinterpret_cast<std::uint64_t>(resized.movedBlock);
+    asm volatile("" ::: "memory");
+}
+
+__attribute__((noinline)) void ReleasingByResize(Resized& resized)
+{
+    void* result = std::realloc(resized.movedBlock, 0);
+    asm volatile("" ::: "memory");
+    EXPECT_EQ(result, nullptr);
+}
+
+// More than the allocator can give: the resize fails and the block stays.
+__attribute__((noinline)) void FailingResize(Resized& resized)
+{
+    resized.kept = std::malloc(444);
+    resized.keptAddress = reinterpret_cast<std::uint64_t>(resized.kept);
+    void* volatile huge = std::realloc(resized.kept, PTRDIFF_MAX);
+    EXPECT_EQ(huge, nullptr);
+}
+
+} // namespace
+
+TEST(MemoryTracker, CacheRecordsCarryTypesSequencesCheckpointsAndCallers)
+{
+    const TrackingPeriod period(UniqueName("cache"), MemoryLoggingMode::Cache);
+    Resized resized;
+    Tracker().SetCheckpoint(5);
+    Tracker().StartTracking();
+    ASSERT_TRUE(Tracker().IsTracking());
+    Reallocating(resized);
+    Tracker().IncCheckpoint();
+    ReleasingByResize(resized);
+    if (!AddressSanitizer)
+        FailingResize(resized);
+    Tracker().StopTracking();
+    std::free(resized.kept);
+    Tracker().SetCheckpoint(0);
+
+    ASSERT_NE(resized.moved, resized.first) << "the resize did not move the block";
+    EXPECT_TRUE(FileExists(period.Path() + ".sym"));
+    const auto records = ReadCacheRecords(period.Path());
+    ASSERT_FALSE(records.empty());
+    for (std::size_t i = 1; i < records.size(); ++i)
+        ASSERT_EQ(records[i].sequence, records[i - 1].sequence + 1) << i;
+
+    const auto find = [&](std::int32_t type, std::uint64_t block) -> const AllocationRecord*
+    {
+        for (const auto& record : records)
+            if (record.type.value == type && record.block == block)
+                return &record;
+        return nullptr;
+    };
+    const AllocationRecord* allocation = find(1, resized.first);
+    const AllocationRecord* move = find(2, resized.moved);
+    const AllocationRecord* release = find(3, resized.moved);
+    ASSERT_NE(allocation, nullptr);
+    ASSERT_NE(move, nullptr);
+    ASSERT_NE(release, nullptr);
+    EXPECT_EQ(allocation->size, 16u);
+    EXPECT_EQ(allocation->checkpoint, 5u);
+    EXPECT_EQ(move->otherBlock, resized.first);
+    EXPECT_EQ(move->size, 1u << 20);
+    EXPECT_EQ(move->checkpoint, 5u);
+    EXPECT_EQ(move->sequence, allocation->sequence + 1);
+    EXPECT_EQ(release->size, 0u);
+    EXPECT_EQ(release->checkpoint, 6u);
+
+    CSymbolResolver resolver;
+    for (const auto* record : {allocation, move})
+    {
+        ASSERT_GE(record->frames.size(), 3u);
+        const std::string caller(
+            resolver.GetSymbol(reinterpret_cast<const void*>(record->frames[2])));
+        EXPECT_NE(caller.find("Reallocating"), std::string::npos) << caller;
+    }
+    const std::string releaser(
+        resolver.GetSymbol(reinterpret_cast<const void*>(release->frames.at(2))));
+    EXPECT_NE(releaser.find("ReleasingByResize"), std::string::npos) << releaser;
+
+    if (!AddressSanitizer)
+    {
+        // The failed resize is a failed allocation; the old block stays live.
+        const AllocationRecord* failed = nullptr;
+        for (const auto& record : records)
+            if (record.size == static_cast<std::uint64_t>(PTRDIFF_MAX))
+                failed = &record;
+        ASSERT_NE(failed, nullptr);
+        EXPECT_EQ(failed->type.value, 1);
+        EXPECT_EQ(failed->block, 0u);
+        EXPECT_EQ(failed->otherBlock, 0u);
+        EXPECT_EQ(find(3, resized.keptAddress), nullptr);
+    }
+}
+
+TEST(MemoryTracker, AStartWhoseStoreCannotBeMadeLeavesTrackingOff)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        std::string file;
+        bool existing;
+    };
+    const Case cases[] = {
+        {"raw database in a missing folder", MemoryLoggingMode::Raw, "no-such-folder/a.db", false},
+        {"cache in a missing folder", MemoryLoggingMode::Cache, "no-such-folder/a.db", false},
+        {"model in a missing folder", MemoryLoggingMode::Model, "no-such-folder/a.db", false},
+        {"existing cache file", MemoryLoggingMode::Cache, UniqueName("existing"), true},
+        {"existing model file", MemoryLoggingMode::Model, UniqueName("existing"), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const TrackingPeriod period(c.file, c.mode);
+        const std::string file =
+            period.Path() + (c.mode == MemoryLoggingMode::Model ? ".sqlite" : "");
+        if (c.existing)
+            WriteFile(file, "earlier run");
+        CapturedErrors errors;
+        Tracker().StartTracking();
+        EXPECT_FALSE(Tracker().IsTracking());
+        EXPECT_FALSE(CFunctionHookRegistry::GetInstance().IsCommitted());
+        const auto messages = errors.Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].GetText().find(file), std::string::npos) << messages[0].GetText();
+        if (c.existing)
+        {
+            EXPECT_EQ(ReadFile(file), "earlier run");
+        }
+    }
+}
+
+TEST(MemoryTracker, EachPeriodWritesItsOwnStoreAndRepeatedCallsChangeNothing)
+{
+    // A stop without a start only takes the hooks away.
+    Tracker().StopTracking();
+    EXPECT_FALSE(Tracker().IsTracking());
+    EXPECT_FALSE(CFunctionHookRegistry::GetInstance().IsCommitted());
+
+    const std::size_t sizes[] = {1111, 2222};
+    std::vector<std::unique_ptr<TrackingPeriod>> periods;
+    for (const std::size_t size : sizes)
+    {
+        periods.push_back(std::make_unique<TrackingPeriod>(
+            UniqueName("period" + std::to_string(size)), MemoryLoggingMode::Cache));
+        Tracker().StartTracking();
+        Tracker().StartTracking();
+        ASSERT_TRUE(Tracker().IsTracking());
+        s_kept.push_back(std::malloc(size));
+        Tracker().StopTracking();
+    }
+    for (std::size_t p = 0; p < periods.size(); ++p)
+    {
+        SCOPED_TRACE(p);
+        std::size_t ownSize = 0, otherSize = 0;
+        for (const auto& record : ReadCacheRecords(periods[p]->Path()))
+        {
+            ownSize += record.size == sizes[p];
+            otherSize += record.size == sizes[1 - p];
+        }
+        EXPECT_EQ(ownSize, 1u);
+        EXPECT_EQ(otherSize, 0u);
+    }
+    for (void* block : s_kept)
+        std::free(block);
+    s_kept.clear();
+}
+
+TEST(MemoryTracker, StartAndStopRaceCheckpointsAndFlushesOnTwoThreads)
+{
+    if (ThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's allocator must not be reached through patched "
+                        "slots";
+    // Seconds of racing; a longer run is asked for through the environment.
+    const char* asked = std::getenv("ORVANE_TRACKER_STRESS_SECONDS");
+    const auto duration = std::chrono::seconds(asked != nullptr ? std::atoi(asked) : 2);
+    const std::string name = UniqueName("stress");
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> racers;
+    for (int t = 0; t < 2; ++t)
+        racers.emplace_back(
+            [&]
+            {
+                while (!stop)
+                {
+                    Tracker().CreateMemoryCheckpoint();
+                    Tracker().Flush(true);
+                }
+            });
+    const auto end = std::chrono::steady_clock::now() + duration;
+    unsigned periods = 0;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const TrackingPeriod period(name, MemoryLoggingMode::Cache);
+        Tracker().StartTracking();
+        ASSERT_TRUE(Tracker().IsTracking());
+        for (int i = 0; i < 20; ++i)
+            AllocateAndFree(64);
+        Tracker().StopTracking();
+        ASSERT_FALSE(Tracker().IsTracking());
+        ++periods;
+    }
+    stop = true;
+    for (auto& racer : racers)
+        racer.join();
+    EXPECT_GT(periods, 1u);
+
+    // Tracking still records once the racing is over.
+    const TrackingPeriod last(name, MemoryLoggingMode::Cache);
+    Tracker().StartTracking();
+    s_kept.push_back(std::malloc(3333));
+    Tracker().StopTracking();
+    std::size_t found = 0;
+    for (const auto& record : ReadCacheRecords(last.Path()))
+        found += record.size == 3333;
+    EXPECT_EQ(found, 1u);
+    std::free(s_kept.back());
+    s_kept.pop_back();
+}
+
+TEST(FunctionHookRegistry, UncommitRestoresAPreloadedAllocator)
+{
+    if (AddressSanitizer || ThreadSanitizer)
+        GTEST_SKIP() << "a sanitizer's runtime must come first among the preloaded libraries";
+    const auto result = RunProcess({std::string(ORVANE_HOOK_TEST_DIR) + "/HookPreloadHelper"},
+                                   {"LD_PRELOAD=" + HookLibrary("ht_counting")});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "real-malloc-library libht_counting.so\n"
+                          "committed hook-calls 2 preload-calls 2\n"
+                          "uncommitted hook-calls 0 preload-calls 2\n"
+                          "malloc-slot-is-preload 1\n");
+}
+
+namespace
+{
+
+// A tracker of the test's own, with the default settings the process's tracker has lost.
+class FreshTracker : public CMemoryTracker
+{
+};
+
+} // namespace
+
+TEST(MemoryTracker, TheDefaultStoreIsACacheUnderLogsAndARestartTakesAFreshStamp)
+{
+    FreshTracker tracker;
+    std::vector<std::string> names;
+    for (int period = 0; period < 2; ++period)
+    {
+        if (period > 0)
+        {
+            // The stamp has whole seconds: wait for the clock to pass one.
+            const std::time_t first = std::time(nullptr);
+            while (std::time(nullptr) == first)
+                std::this_thread::yield();
+        }
+        tracker.StartTracking();
+        EXPECT_TRUE(tracker.IsTracking());
+        names.push_back(tracker.GetFileName());
+        tracker.StopTracking();
+    }
+    EXPECT_NE(names[0], names[1]);
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            std::regex_match(name, std::regex("AllocationDB_[0-9]+-[0-9]+-[0-9]+\\.0_\\.db")));
+        const std::string path = LogsFolder() + name;
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_TRUE(FileExists(path + ".sym"));
+        for (const char* suffix : {"", ".sym", ".error.log"})
+            std::remove((path + suffix).c_str());
+    }
+}
