@@ -305,13 +305,7 @@ int CFunctionHookRegistry::Register(const HookFuncDesc& descriptor)
 {
     if (m_committed)
         return 0;
-    std::string library;
-    Dl_info info{};
-    if (descriptor.realFunction != nullptr && dladdr(descriptor.realFunction, &info) != 0 &&
-        info.dli_fname != nullptr)
-        library = BaseName(info.dli_fname);
     m_descriptors.push_back(descriptor);
-    m_definingLibraries.push_back(library);
     return 1;
 }
 
@@ -369,17 +363,20 @@ void CFunctionHookRegistry::PatchLoadedModule(const void* phdrInfo, bool restore
             const char* name = view.strings + view.symbols[symbolIndex].st_name;
             if (*name == '\0')
                 continue;
+            // An unversioned import names no library: it is bound through the global scope,
+            // where the real functions were found, so any library matches it (the slot is
+            // rewritten only while it holds the real function).
             const char* library = LibraryOf(view, symbolIndex);
             const HookFuncDesc* match = nullptr;
-            for (std::size_t d = 0; d < m_descriptors.size() && match == nullptr; ++d)
+            for (const auto& descriptor : m_descriptors)
             {
-                const auto& descriptor = m_descriptors[d];
-                if (descriptor.functionName == nullptr || descriptor.dllName == nullptr ||
-                    strcasecmp(descriptor.functionName, name) != 0)
-                    continue;
-                const char* from = library != nullptr ? library : m_definingLibraries[d].c_str();
-                if (strcasecmp(from, descriptor.dllName) == 0)
+                if (descriptor.functionName != nullptr && descriptor.dllName != nullptr &&
+                    strcasecmp(descriptor.functionName, name) == 0 &&
+                    (library == nullptr || strcasecmp(library, descriptor.dllName) == 0))
+                {
                     match = &descriptor;
+                    break;
+                }
             }
             if (match == nullptr || match->hookFunction == nullptr)
                 continue;

@@ -36,8 +36,9 @@ struct ORVANE_API HookFuncDesc
 /// store and get their protection back.
 ///
 /// The library of a slot's function is the one its symbol version names (the versioned
-/// dependency, or the module itself for a symbol it defines); an unversioned import belongs to
-/// the library that defines the descriptor's real function.
+/// dependency, or the module itself for a symbol it defines). An unversioned import names no
+/// library and matches a descriptor of any library name (a sanitizer's interceptors, for
+/// instance, are bound that way); it is rewritten only while bound to the real function.
 /// Not thread-safe: one thread registers and commits at a time; other threads may call through
 /// slots while they are rewritten (each slot is one aligned 8-byte store).
 class ORVANE_API CFunctionHookRegistry
@@ -89,8 +90,6 @@ private:
     void PatchLoadedModule(const void* phdrInfo, bool restore) const;
 
     std::vector<HookFuncDesc> m_descriptors;
-    /// Per descriptor, the file name of the library that defines its real function.
-    std::vector<std::string> m_definingLibraries;
     std::vector<SkippedModule> m_skipped;
     bool m_committed = false;
 };

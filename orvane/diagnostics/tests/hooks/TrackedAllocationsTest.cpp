@@ -237,12 +237,10 @@ TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
 {
     const TrackingPeriod period(UniqueName("raw"), MemoryLoggingMode::Raw);
     std::atomic<bool> otherDone{false};
-    char* volatile array = nullptr;
     Tracker().StartTracking();
     ASSERT_TRUE(Tracker().IsTracking());
     EXPECT_TRUE(CFunctionHookRegistry::GetInstance().IsCommitted());
     Leaky();
-    array = new char[4099];
     std::thread other(
         [&]
         {
@@ -258,12 +256,10 @@ TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
     Tracker().StopTracking();
     EXPECT_FALSE(Tracker().IsTracking());
     EXPECT_FALSE(CFunctionHookRegistry::GetInstance().IsCommitted());
-    delete[] array;
     ASSERT_TRUE(otherDone);
 
     const std::string& db = period.Path();
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 123"), "2");
-    EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 4099"), "1");
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM Allocations WHERE size = 777"), "0");
     const auto callers = QueryRows(db, "SELECT s.symbol FROM Allocations a JOIN CallStacks c ON "
                                        "a.callStackID = c.id JOIN FrameSymbols s ON s.frame = "
@@ -277,6 +273,21 @@ TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
     for (void* block : s_kept)
         std::free(block);
     s_kept.clear();
+}
+
+TEST(MemoryTracker, ArrayNewIsRecordedOnceThroughMalloc)
+{
+    if (AddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's operator new does not call malloc";
+    const TrackingPeriod period(UniqueName("new"), MemoryLoggingMode::Cache);
+    Tracker().StartTracking();
+    char* volatile array = new char[4099];
+    Tracker().StopTracking();
+    delete[] array;
+    std::size_t found = 0;
+    for (const auto& record : ReadCacheRecords(period.Path()))
+        found += record.size == 4099 && record.type.value == 1;
+    EXPECT_EQ(found, 1u);
 }
 
 namespace
