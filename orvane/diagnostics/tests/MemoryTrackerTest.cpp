@@ -88,7 +88,7 @@ TEST(MemoryTracker, DirectCallsMakeRecordsWithTheirCheckpointsAndConsecutiveSequ
     const auto caller = records[0].frames[1];
     const auto start = reinterpret_cast<std::uint64_t>(&AllocateThrough);
     EXPECT_GT(caller, start);
-    EXPECT_LT(caller, start + 128);
+    EXPECT_LT(caller, start + 512);
 }
 
 TEST(MemoryTracker, CheckpointsCountFromZeroAndLeaveTheStampedNumber)

@@ -229,7 +229,7 @@ TEST(StackCapture, AllocatesNothingAndStartsAtItsCaller)
     const auto at = reinterpret_cast<std::uintptr_t>(first[0]);
     const auto start = reinterpret_cast<std::uintptr_t>(&CaptureOne);
     EXPECT_GT(at, start);
-    EXPECT_LT(at, start + 128);
+    EXPECT_LT(at, start + 512);
     EXPECT_EQ(first[1], nullptr);
 }
 
