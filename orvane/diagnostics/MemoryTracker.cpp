@@ -6,6 +6,7 @@
 #include "orvane/diagnostics/FunctionHookRegistry.h"
 #include "orvane/diagnostics/MemoryModelAllocationDatabase.h"
 #include "orvane/diagnostics/StackWalker.h"
+#include "orvane/diagnostics/internal/LeakDigest.h"
 #include "orvane/diagnostics/internal/RecordPool.h"
 #include "orvane/diagnostics/internal/TrackingState.h"
 #include "orvane/diagnostics/internal/WorkerThread.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -340,6 +342,75 @@ void CMemoryTracker::ProcessAllocationLog(const std::string& cacheFileName)
 {
     const Pause pause;
     CAllocationDatabase::OpenCache(cacheFileName, true);
+}
+
+void CMemoryTracker::Dump(const std::string& suffix)
+{
+    const Pause pause;
+    const std::string base = GetLogsFolder() + m_fileName + suffix + FormatLogTimestamp();
+    if (m_digestLogs)
+        DigestMemoryLeakDumpFile(base + ".txt", base + ".digest.txt");
+}
+
+void CMemoryTracker::DumpChangesBetween(std::uint64_t from, std::uint64_t to)
+{
+    Dump((boost::format("_delta%d-%d_") % from % to).str());
+}
+
+void CMemoryTracker::DumpChangesSinceLast()
+{
+    std::uint64_t count = 0;
+    {
+        const boost::lock_guard<boost::mutex> lock(m_mutex);
+        count = m_checkpoints.size();
+    }
+    if (count > 0)
+        Dump((boost::format("_delta_since_%d_") % (count - 1)).str());
+}
+
+void CMemoryTracker::DumpChangesSinceStart()
+{
+    DumpChangesSinceLast();
+}
+
+void CMemoryTracker::DumpChangesSince(std::uint64_t checkpoint)
+{
+    bool any = false;
+    {
+        const boost::lock_guard<boost::mutex> lock(m_mutex);
+        any = !m_checkpoints.empty();
+    }
+    if (any)
+        Dump((boost::format("_delta_since_%d_") % checkpoint).str());
+}
+
+void CMemoryTracker::DumpSinceProgramExecution()
+{
+    Dump("_since_prog_exec_");
+}
+
+void CMemoryTracker::DigestMemoryLeakDumpFile(const std::string& inputFileName,
+                                              const std::string& outputFileName)
+{
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
+    const Pause pause;
+    std::ifstream input(inputFileName);
+    if (!input.is_open())
+        return;
+    LeakDigest digest;
+    digest.Read(input);
+    std::ofstream output(outputFileName, std::ios::trunc);
+    if (!output.is_open())
+        return;
+    digest.WriteLocationsAndSizes(output);
+    output << "\n-----------Allocation Requests: ----------\n"
+           << "\tUntracked allocations: " << m_untrackedAllocationBytes << " bytes.\n";
+    m_untrackedAllocationBytes = 0;
+    output << "\n-----------Freed Blocks: ----------\n"
+           << "\tUntracked deallocations: " << m_untrackedDeallocationBytes << " bytes.\n\n";
+    m_untrackedDeallocationBytes = 0;
+    digest.WriteSummary(output);
+    output.close();
 }
 
 } // namespace Orvane::Memory

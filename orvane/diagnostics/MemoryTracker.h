@@ -100,6 +100,27 @@ public:
     /// Replays the allocation cache at the path into the database path + ".sqlite".
     void ProcessAllocationLog(const std::string& cacheFileName);
 
+    /// The dumps name the leak listing of a checkpoint interval, base + ".txt", the base being
+    /// the Logs folder, the file name, a suffix and a fresh stamp; with digest logs on they
+    /// digest it into base + ".digest.txt". They never write the listing. Suffixes:
+    /// "_delta<from>-<to>_".
+    void DumpChangesBetween(std::uint64_t from, std::uint64_t to);
+    /// "_delta_since_<newest checkpoint index>_"; nothing without a checkpoint.
+    void DumpChangesSinceLast();
+    /// The same as DumpChangesSinceLast.
+    void DumpChangesSinceStart();
+    /// "_delta_since_<checkpoint>_"; nothing without a checkpoint.
+    void DumpChangesSince(std::uint64_t checkpoint);
+    /// "_since_prog_exec_".
+    void DumpSinceProgramExecution();
+    /// Reads a leak listing (lines ending in "bytes long.", LF or CRLF) and writes its digest:
+    /// bytes and blocks per source location, the blocks by size, the tracker's untracked
+    /// allocation and deallocation bytes (then set to 0) and the totals. Nothing when the input
+    /// cannot be opened; nothing written when the output cannot be.
+    /// Throws boost::bad_lexical_cast when a size does not fit 64 bits (nothing is written).
+    void DigestMemoryLeakDumpFile(const std::string& inputFileName,
+                                  const std::string& outputFileName);
+
 protected:
     /// A tracker with the default settings; only one of them may track at a time.
     /// Throws as GetInstance.
@@ -113,6 +134,8 @@ private:
     boost::shared_ptr<RecordSink> CurrentSink();
     /// Makes the store and the sink of a new period; false (reported) when it cannot.
     bool CreateStore(const std::string& path);
+    /// Digests the listing of the dump with the suffix, when digest logs are on.
+    void Dump(const std::string& suffix);
 
     /// Held by the recording operations, checkpoints and digests.
     boost::mutex m_mutex;

@@ -495,6 +495,7 @@ TEST(MemoryTracker, StartAndStopRaceCheckpointsAndFlushesOnTwoThreads)
                 {
                     Tracker().CreateMemoryCheckpoint();
                     Tracker().Flush(true);
+                    Tracker().DumpChangesSinceLast();
                 }
             });
     const auto end = std::chrono::steady_clock::now() + duration;
@@ -581,4 +582,106 @@ TEST(MemoryTracker, TheDefaultStoreIsACacheUnderLogsAndARestartTakesAFreshStamp)
         for (const char* suffix : {"", ".sym", ".error.log"})
             std::remove((path + suffix).c_str());
     }
+}
+
+namespace
+{
+
+// The stamp of a dump made at the given time.
+std::string StampAt(std::time_t time)
+{
+    std::tm local{};
+    localtime_r(&time, &local);
+    return std::to_string(local.tm_hour) + "-" + std::to_string(local.tm_min) + "-" +
+           std::to_string(local.tm_sec) + ".0";
+}
+
+} // namespace
+
+TEST(MemoryTracker, DumpsDigestTheListingOfTheirNameWhenAsked)
+{
+    struct Case
+    {
+        const char* name;
+        int checkpoints;
+        bool digestLogs;
+        void (*dump)(CMemoryTracker&);
+        const char* suffix; // null: no digest
+    };
+    const Case cases[] = {
+        {"between", 0, true, [](CMemoryTracker& t) { t.DumpChangesBetween(3, 17); }, "_delta3-17_"},
+        {"since last", 3, true, [](CMemoryTracker& t) { t.DumpChangesSinceLast(); },
+         "_delta_since_2_"},
+        {"since start", 3, true, [](CMemoryTracker& t) { t.DumpChangesSinceStart(); },
+         "_delta_since_2_"},
+        {"since a checkpoint", 1, true, [](CMemoryTracker& t) { t.DumpChangesSince(7); },
+         "_delta_since_7_"},
+        {"since program execution", 0, true,
+         [](CMemoryTracker& t) { t.DumpSinceProgramExecution(); }, "_since_prog_exec_"},
+        {"since last without checkpoints", 0, true,
+         [](CMemoryTracker& t) { t.DumpChangesSinceLast(); }, nullptr},
+        {"since a checkpoint without checkpoints", 0, true,
+         [](CMemoryTracker& t) { t.DumpChangesSince(0); }, nullptr},
+        {"digest logs off", 0, false, [](CMemoryTracker& t) { t.DumpSinceProgramExecution(); },
+         nullptr},
+    };
+    const std::string listing =
+        ReadFile(std::string(ORVANE_TEST_DATA_DIR) + "/leakdigest/listing-lf.txt");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FreshTracker tracker;
+        const std::string name = UniqueName("dump");
+        tracker.SetFileName(name);
+        tracker.SetDigestLogs(c.digestLogs);
+        for (int i = 0; i < c.checkpoints; ++i)
+            tracker.CreateMemoryCheckpoint();
+        // The dump may fall in this second or the next; a listing waits under each name, and
+        // under the names of every suffix.
+        const char* const suffixes[] = {"_delta3-17_",     "_delta_since_2_",
+                                        "_delta_since_7_", "_since_prog_exec_",
+                                        "_delta_since_0_", "_delta_since_18446744073709551615_"};
+        std::vector<std::string> bases;
+        const std::time_t now = std::time(nullptr);
+        for (const char* suffix : suffixes)
+            for (std::time_t t = now; t <= now + 1; ++t)
+                bases.push_back(LogsFolder() + name + suffix + StampAt(t));
+        for (const auto& base : bases)
+            WriteFile(base + ".txt", listing);
+        c.dump(tracker);
+        std::vector<std::string> digests;
+        for (const auto& base : bases)
+        {
+            if (FileExists(base + ".digest.txt"))
+                digests.push_back(base);
+            std::remove((base + ".txt").c_str());
+            std::remove((base + ".digest.txt").c_str());
+        }
+        if (c.suffix == nullptr)
+        {
+            EXPECT_TRUE(digests.empty());
+            continue;
+        }
+        ASSERT_EQ(digests.size(), 1u);
+        EXPECT_NE(digests[0].find(name + c.suffix), std::string::npos) << digests[0];
+    }
+}
+
+TEST(MemoryTracker, AFailedDigestOnTheTrackingThreadLeavesTrackingRecording)
+{
+    const TempDir dir;
+    WriteFile(dir.File("listing.txt"),
+              "{2} normal block at 0x51, 123456789012345678901 bytes long.\n");
+    const TrackingPeriod period(UniqueName("digest"), MemoryLoggingMode::Cache);
+    Tracker().StartTracking();
+    EXPECT_ANY_THROW(
+        Tracker().DigestMemoryLeakDumpFile(dir.File("listing.txt"), dir.File("digest.txt")));
+    s_kept.push_back(std::malloc(5555));
+    Tracker().StopTracking();
+    std::size_t found = 0;
+    for (const auto& record : ReadCacheRecords(period.Path()))
+        found += record.size == 5555;
+    EXPECT_EQ(found, 1u);
+    std::free(s_kept.back());
+    s_kept.pop_back();
 }
