@@ -117,18 +117,20 @@ CMemoryTracker& CMemoryTracker::GetInstance()
 
 void CMemoryTracker::SetFileName(const std::string& fileName)
 {
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     m_fileName = fileName;
     m_defaultFileName = false;
 }
 
 std::string CMemoryTracker::GetFileName() const
 {
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     return m_fileName;
 }
 
 void CMemoryTracker::SetWriteMode(MemoryLoggingMode mode)
 {
-    m_writeMode = mode;
+    m_writeMode = mode.value;
 }
 
 void CMemoryTracker::SetDigestLogs(bool digestLogs)
@@ -153,7 +155,7 @@ bool CMemoryTracker::IsTracking() const
 
 bool CMemoryTracker::CreateStore(const std::string& path)
 {
-    const std::int32_t mode = m_writeMode.value;
+    const std::int32_t mode = m_writeMode;
     // The model is written to path + ".sqlite"; the other stores are the file at the path.
     const std::string file = mode == MemoryLoggingMode::Model ? path + ".sqlite" : path;
     if (Exists(file))
@@ -210,9 +212,14 @@ void CMemoryTracker::StartTracking()
     const Pause pause;
     try
     {
-        if (m_periods > 0 && m_defaultFileName)
-            m_fileName = MakeAllocationDatabaseName();
-        if (!CreateStore(GetLogsFolder() + m_fileName))
+        std::string fileName;
+        {
+            const boost::lock_guard<boost::mutex> lock(m_mutex);
+            if (m_periods > 0 && m_defaultFileName)
+                m_fileName = MakeAllocationDatabaseName();
+            fileName = m_fileName;
+        }
+        if (!CreateStore(GetLogsFolder() + fileName))
             return;
     }
     catch (const std::exception& e)
@@ -347,7 +354,7 @@ void CMemoryTracker::ProcessAllocationLog(const std::string& cacheFileName)
 void CMemoryTracker::Dump(const std::string& suffix)
 {
     const Pause pause;
-    const std::string base = GetLogsFolder() + m_fileName + suffix + FormatLogTimestamp();
+    const std::string base = GetLogsFolder() + GetFileName() + suffix + FormatLogTimestamp();
     if (m_digestLogs)
         DigestMemoryLeakDumpFile(base + ".txt", base + ".digest.txt");
 }

@@ -40,9 +40,8 @@ class RecordSink;
 ///
 /// While any thread runs one of the tracker's operations, the hooks record nothing, so the
 /// tracker's own allocations never become records.
-/// Thread-safe: `StartTracking`, `StopTracking`, the `Track…` operations, checkpoints, flushes
-/// and digests from any threads; the setters are not thread-safe (call them while tracking is
-/// off).
+/// Thread-safe: every operation may be called from any thread; a setting changed while tracking
+/// takes effect at the next `StartTracking` (the checkpoint number and digest switch at once).
 class ORVANE_API CMemoryTracker
 {
 public:
@@ -137,8 +136,8 @@ private:
     /// Digests the listing of the dump with the suffix, when digest logs are on.
     void Dump(const std::string& suffix);
 
-    /// Held by the recording operations, checkpoints and digests.
-    boost::mutex m_mutex;
+    /// Held by the recording operations, checkpoints and digests, and guards the file name.
+    mutable boost::mutex m_mutex;
     /// Serialises StartTracking and StopTracking.
     boost::mutex m_startStopMutex;
     std::vector<std::array<std::uint8_t, 104>> m_checkpoints;
@@ -151,8 +150,8 @@ private:
     std::unique_ptr<Thread::CWorkerThread> m_worker;
     /// The record being built; its frame vector keeps room for 50 addresses.
     AllocationRecord m_record;
-    bool m_digestLogs = false;
-    MemoryLoggingMode m_writeMode{MemoryLoggingMode::Cache};
+    std::atomic<bool> m_digestLogs{false};
+    std::atomic<std::int32_t> m_writeMode{MemoryLoggingMode::Cache};
     std::atomic<bool> m_tracking{false};
     std::atomic<std::uint64_t> m_checkpoint{0};
 };

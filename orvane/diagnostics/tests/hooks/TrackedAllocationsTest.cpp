@@ -478,9 +478,6 @@ TEST(MemoryTracker, EachPeriodWritesItsOwnStoreAndRepeatedCallsChangeNothing)
 
 TEST(MemoryTracker, StartAndStopRaceCheckpointsAndFlushesOnTwoThreads)
 {
-    if (ThreadSanitizer)
-        GTEST_SKIP() << "the thread sanitizer's allocator must not be reached through patched "
-                        "slots";
     // Seconds of racing; a longer run is asked for through the environment.
     const char* asked = std::getenv("ORVANE_TRACKER_STRESS_SECONDS");
     const auto duration = std::chrono::seconds(asked != nullptr ? std::atoi(asked) : 2);
