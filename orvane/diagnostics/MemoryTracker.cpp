@@ -115,8 +115,11 @@ CMemoryTracker& CMemoryTracker::GetInstance()
     return tracker;
 }
 
+// Every operation that takes the tracker's mutex pauses recording first: an allocation of its
+// own on the tracking thread would otherwise reach the hooks and wait for that mutex.
 void CMemoryTracker::SetFileName(const std::string& fileName)
 {
+    const Pause pause;
     const boost::lock_guard<boost::mutex> lock(m_mutex);
     m_fileName = fileName;
     m_defaultFileName = false;
@@ -124,6 +127,7 @@ void CMemoryTracker::SetFileName(const std::string& fileName)
 
 std::string CMemoryTracker::GetFileName() const
 {
+    const Pause pause;
     const boost::lock_guard<boost::mutex> lock(m_mutex);
     return m_fileName;
 }
@@ -276,8 +280,8 @@ __attribute__((noinline)) void CMemoryTracker::TrackAllocation(const void* block
                                                                std::uint64_t size)
 {
     const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
     const Pause pause;
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     void* frames[AllocationRecord::MaxFrames] = {};
     const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
     m_untrackedAllocationBytes += size;
@@ -288,8 +292,8 @@ __attribute__((noinline)) void
 CMemoryTracker::TrackReallocation(const void* oldBlock, const void* newBlock, std::uint64_t size)
 {
     const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
     const Pause pause;
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     void* frames[AllocationRecord::MaxFrames] = {};
     const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
     m_untrackedAllocationBytes += size;
@@ -299,8 +303,8 @@ CMemoryTracker::TrackReallocation(const void* oldBlock, const void* newBlock, st
 __attribute__((noinline)) void CMemoryTracker::TrackDeallocation(const void* block)
 {
     const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
     const Pause pause;
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     void* frames[AllocationRecord::MaxFrames] = {};
     const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
     RecordEvent(frames, count, block, nullptr, 0, AllocationType::Deallocation);
@@ -324,8 +328,8 @@ void CMemoryTracker::RecordEvent(void* const* frames, std::uint32_t count, const
 
 std::uint64_t CMemoryTracker::CreateMemoryCheckpoint()
 {
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
     const Pause pause;
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     m_checkpoints.emplace_back();
     return m_checkpoints.size() - 1;
 }
@@ -399,8 +403,8 @@ void CMemoryTracker::DumpSinceProgramExecution()
 void CMemoryTracker::DigestMemoryLeakDumpFile(const std::string& inputFileName,
                                               const std::string& outputFileName)
 {
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
     const Pause pause;
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
     std::ifstream input(inputFileName);
     if (!input.is_open())
         return;
