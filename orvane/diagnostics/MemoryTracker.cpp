@@ -30,7 +30,7 @@ namespace TrackingState
 
 std::atomic<CMemoryTracker*> s_tracker{nullptr};
 std::atomic<bool> s_active{false};
-std::atomic<pthread_t> s_thread{0};
+std::atomic<std::uintptr_t> s_thread{0};
 std::atomic<std::uint64_t> s_sequence{0};
 
 TrackingControl& Control()
@@ -235,7 +235,7 @@ void CMemoryTracker::StartTracking()
     ++m_periods;
     m_tracking = true;
     TrackingState::s_tracker.store(this);
-    TrackingState::s_thread.store(pthread_self());
+    TrackingState::s_thread.store(TrackingState::ThreadToken());
     TrackingState::s_active.store(true);
     CFunctionHookRegistry::GetInstance().Commit();
 }

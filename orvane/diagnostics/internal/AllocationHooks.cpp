@@ -103,101 +103,182 @@ const void* MappedBlock(void* result)
     return result == MAP_FAILED ? nullptr : result;
 }
 
-// Each hook has the signature of the function it replaces. Allocating hooks call the real
-// function first and record its result; freeing hooks record first.
-__attribute__((noinline)) void* HookedMalloc(std::size_t size)
+// Each hook has the signature of the function it replaces. A hook whose thread is not recorded
+// hands the call straight on; otherwise it jumps (a sibling call, so no frame of its own stays on
+// the stack) to its recording twin, which calls the real function and records the result, or,
+// for a freeing function, records first. The twin is then the frame between the tracker and the
+// hooked function's caller, and the common path stays free of the twin's register saves.
+__attribute__((noinline)) void* RecordingMalloc(std::size_t size)
 {
     void* result = s_malloc(size);
     RecordAllocation(result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedCalloc(std::size_t count, std::size_t size)
+void* HookedMalloc(std::size_t size)
+{
+    return ShouldRecord() ? RecordingMalloc(size) : s_malloc(size);
+}
+
+__attribute__((noinline)) void* RecordingCalloc(std::size_t count, std::size_t size)
 {
     void* result = s_calloc(count, size);
     RecordAllocation(result, Product(count, size));
     return result;
 }
 
-__attribute__((noinline)) void* HookedRealloc(void* block, std::size_t size)
+void* HookedCalloc(std::size_t count, std::size_t size)
+{
+    return ShouldRecord() ? RecordingCalloc(count, size) : s_calloc(count, size);
+}
+
+__attribute__((noinline)) void* RecordingRealloc(void* block, std::size_t size)
 {
     void* result = s_realloc(block, size);
     RecordResize(block, result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedReallocarray(void* block, std::size_t count, std::size_t size)
+void* HookedRealloc(void* block, std::size_t size)
+{
+    return ShouldRecord() ? RecordingRealloc(block, size) : s_realloc(block, size);
+}
+
+__attribute__((noinline)) void* RecordingReallocarray(void* block, std::size_t count,
+                                                      std::size_t size)
 {
     void* result = s_reallocarray(block, count, size);
     RecordResize(block, result, Product(count, size));
     return result;
 }
 
-__attribute__((noinline)) void HookedFree(void* block)
+void* HookedReallocarray(void* block, std::size_t count, std::size_t size)
+{
+    return ShouldRecord() ? RecordingReallocarray(block, count, size)
+                          : s_reallocarray(block, count, size);
+}
+
+__attribute__((noinline)) void RecordingFree(void* block)
 {
     RecordDeallocation(block);
     s_free(block);
+    asm volatile("" ::: "memory");
 }
 
-__attribute__((noinline)) int HookedPosixMemalign(void** block, std::size_t alignment,
-                                                  std::size_t size)
+void HookedFree(void* block)
+{
+    if (ShouldRecord())
+        return RecordingFree(block);
+    return s_free(block);
+}
+
+__attribute__((noinline)) int RecordingPosixMemalign(void** block, std::size_t alignment,
+                                                     std::size_t size)
 {
     const int result = s_posix_memalign(block, alignment, size);
     RecordAllocation(result == 0 ? *block : nullptr, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedAlignedAlloc(std::size_t alignment, std::size_t size)
+int HookedPosixMemalign(void** block, std::size_t alignment, std::size_t size)
+{
+    return ShouldRecord() ? RecordingPosixMemalign(block, alignment, size)
+                          : s_posix_memalign(block, alignment, size);
+}
+
+__attribute__((noinline)) void* RecordingAlignedAlloc(std::size_t alignment, std::size_t size)
 {
     void* result = s_aligned_alloc(alignment, size);
     RecordAllocation(result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedMemalign(std::size_t alignment, std::size_t size)
+void* HookedAlignedAlloc(std::size_t alignment, std::size_t size)
+{
+    return ShouldRecord() ? RecordingAlignedAlloc(alignment, size)
+                          : s_aligned_alloc(alignment, size);
+}
+
+__attribute__((noinline)) void* RecordingMemalign(std::size_t alignment, std::size_t size)
 {
     void* result = s_memalign(alignment, size);
     RecordAllocation(result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedValloc(std::size_t size)
+void* HookedMemalign(std::size_t alignment, std::size_t size)
+{
+    return ShouldRecord() ? RecordingMemalign(alignment, size) : s_memalign(alignment, size);
+}
+
+__attribute__((noinline)) void* RecordingValloc(std::size_t size)
 {
     void* result = s_valloc(size);
     RecordAllocation(result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedPvalloc(std::size_t size)
+void* HookedValloc(std::size_t size)
+{
+    return ShouldRecord() ? RecordingValloc(size) : s_valloc(size);
+}
+
+__attribute__((noinline)) void* RecordingPvalloc(std::size_t size)
 {
     void* result = s_pvalloc(size);
     RecordAllocation(result, size);
     return result;
 }
 
-__attribute__((noinline)) void* HookedMmap(void* address, std::size_t length, int protection,
-                                           int flags, int fd, off_t offset)
+void* HookedPvalloc(std::size_t size)
+{
+    return ShouldRecord() ? RecordingPvalloc(size) : s_pvalloc(size);
+}
+
+__attribute__((noinline)) void* RecordingMmap(void* address, std::size_t length, int protection,
+                                              int flags, int fd, off_t offset)
 {
     void* result = s_mmap(address, length, protection, flags, fd, offset);
     RecordAllocation(MappedBlock(result), length);
     return result;
 }
 
-__attribute__((noinline)) void* HookedMmap64(void* address, std::size_t length, int protection,
-                                             int flags, int fd, off_t offset)
+void* HookedMmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset)
+{
+    return ShouldRecord() ? RecordingMmap(address, length, protection, flags, fd, offset)
+                          : s_mmap(address, length, protection, flags, fd, offset);
+}
+
+__attribute__((noinline)) void* RecordingMmap64(void* address, std::size_t length, int protection,
+                                                int flags, int fd, off_t offset)
 {
     void* result = s_mmap64(address, length, protection, flags, fd, offset);
     RecordAllocation(MappedBlock(result), length);
     return result;
 }
 
-__attribute__((noinline)) int HookedMunmap(void* address, std::size_t length)
+void* HookedMmap64(void* address, std::size_t length, int protection, int flags, int fd,
+                   off_t offset)
 {
-    RecordDeallocation(address);
-    return s_munmap(address, length);
+    return ShouldRecord() ? RecordingMmap64(address, length, protection, flags, fd, offset)
+                          : s_mmap64(address, length, protection, flags, fd, offset);
 }
 
-// The new address is an argument only with MREMAP_FIXED.
+__attribute__((noinline)) int RecordingMunmap(void* address, std::size_t length)
+{
+    RecordDeallocation(address);
+    const int result = s_munmap(address, length);
+    asm volatile("" ::: "memory");
+    return result;
+}
+
+int HookedMunmap(void* address, std::size_t length)
+{
+    return ShouldRecord() ? RecordingMunmap(address, length) : s_munmap(address, length);
+}
+
+// Variadic, so it records in its own frame; the new address is an argument only with
+// MREMAP_FIXED.
 __attribute__((noinline)) void* HookedMremap(void* oldAddress, std::size_t oldSize,
                                              std::size_t newSize, int flags, ...)
 {

@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <pthread.h>
-
 namespace Orvane::Memory
 {
 class CMemoryTracker;
@@ -22,8 +20,8 @@ extern std::atomic<CMemoryTracker*> s_tracker;
 
 /// Set only by StartTracking and StopTracking.
 extern std::atomic<bool> s_active;
-/// The tracking thread (0 while none).
-extern std::atomic<pthread_t> s_thread;
+/// The tracking thread's token (0 while none).
+extern std::atomic<std::uintptr_t> s_thread;
 /// The sequence number of the next recorded event.
 extern std::atomic<std::uint64_t> s_sequence;
 
@@ -31,12 +29,20 @@ extern std::atomic<std::uint64_t> s_sequence;
 /// process ends.
 TrackingControl& Control();
 
-/// Whether the calling thread's allocation events are recorded now.
+/// The calling thread's token: its thread pointer, one register read (unique among the live
+/// threads), where pthread_self is a call and gettid a system call.
+inline std::uintptr_t ThreadToken()
+{
+    return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
+}
+
+/// Whether the calling thread's allocation events are recorded now. The thread is tested first:
+/// on every other thread that is all a hook costs.
 inline bool ShouldRecord()
 {
     return s_active.load(std::memory_order_relaxed) &&
-           Control().pause.load(std::memory_order_relaxed) == 0 &&
-           pthread_equal(s_thread.load(std::memory_order_relaxed), pthread_self()) != 0;
+           s_thread.load(std::memory_order_relaxed) == ThreadToken() &&
+           Control().pause.load(std::memory_order_relaxed) == 0;
 }
 
 /// Holds recording off on every thread while it lives; pauses nest and overlap freely.
