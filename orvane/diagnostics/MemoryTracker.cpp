@@ -272,47 +272,43 @@ void CMemoryTracker::SetRecordSink(const boost::shared_ptr<RecordSink>& sink)
     m_sink = sink;
 }
 
-// The three recording operations capture the stack themselves and stay out of line, so that the
-// first address lies in them, the second in the hook and the third in the hook's caller. They
-// take the tracking lock (the hooks hold it already) because the sink's batch is exchanged under
-// it.
+// The three recording operations stay out of line and capture the stack in their own frame (the
+// capture below is inlined into each), so that the first address lies in them, the second in the
+// hook and the third in the hook's caller. They take the tracking lock (the hooks hold it
+// already) because the sink's batch is exchanged under it.
+#define ORVANE_RECORD_EVENT(block, otherBlock, size, type)                                         \
+    const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);       \
+    const Pause pause;                                                                             \
+    const boost::lock_guard<boost::mutex> lock(m_mutex);                                           \
+    void* frames[AllocationRecord::MaxFrames] = {};                                                \
+    const std::uint32_t count =                                                                    \
+        StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);                       \
+    RecordEvent(frames, count, block, otherBlock, size, type)
+
 __attribute__((noinline)) void CMemoryTracker::TrackAllocation(const void* block,
                                                                std::uint64_t size)
 {
-    const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const Pause pause;
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
-    void* frames[AllocationRecord::MaxFrames] = {};
-    const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
-    m_untrackedAllocationBytes += size;
-    RecordEvent(frames, count, block, nullptr, size, AllocationType::Allocation);
+    ORVANE_RECORD_EVENT(block, nullptr, size, AllocationType::Allocation);
 }
 
 __attribute__((noinline)) void
 CMemoryTracker::TrackReallocation(const void* oldBlock, const void* newBlock, std::uint64_t size)
 {
-    const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const Pause pause;
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
-    void* frames[AllocationRecord::MaxFrames] = {};
-    const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
-    m_untrackedAllocationBytes += size;
-    RecordEvent(frames, count, newBlock, oldBlock, size, AllocationType::Reallocation);
+    ORVANE_RECORD_EVENT(newBlock, oldBlock, size, AllocationType::Reallocation);
 }
 
 __attribute__((noinline)) void CMemoryTracker::TrackDeallocation(const void* block)
 {
-    const boost::lock_guard<boost::recursive_mutex> tracking(TrackingState::Control().lock);
-    const Pause pause;
-    const boost::lock_guard<boost::mutex> lock(m_mutex);
-    void* frames[AllocationRecord::MaxFrames] = {};
-    const std::uint32_t count = StackWalker::GetStackFramePtrs(frames, AllocationRecord::MaxFrames);
-    RecordEvent(frames, count, block, nullptr, 0, AllocationType::Deallocation);
+    ORVANE_RECORD_EVENT(block, nullptr, 0, AllocationType::Deallocation);
 }
+
+#undef ORVANE_RECORD_EVENT
 
 void CMemoryTracker::RecordEvent(void* const* frames, std::uint32_t count, const void* block,
                                  const void* otherBlock, std::uint64_t size, std::int32_t type)
 {
+    if (type != AllocationType::Deallocation)
+        m_untrackedAllocationBytes += size;
     m_record.frames.clear();
     for (std::uint32_t i = 0; i < count; ++i)
         m_record.frames.push_back(reinterpret_cast<std::uint64_t>(frames[i]));

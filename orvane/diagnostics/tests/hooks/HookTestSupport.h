@@ -97,4 +97,13 @@ inline std::vector<Memory::AllocationRecord> ReadCacheRecords(const std::string&
     return records;
 }
 
+/// The number of records of the cache with the size.
+inline std::size_t CountRecords(const std::string& path, std::uint64_t size)
+{
+    std::size_t count = 0;
+    for (const auto& record : ReadCacheRecords(path))
+        count += record.size == size ? 1 : 0;
+    return count;
+}
+
 } // namespace Orvane::Test

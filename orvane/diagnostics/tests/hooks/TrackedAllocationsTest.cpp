@@ -284,10 +284,7 @@ TEST(MemoryTracker, ArrayNewIsRecordedOnceThroughMalloc)
     char* volatile array = new char[4099];
     Tracker().StopTracking();
     delete[] array;
-    std::size_t found = 0;
-    for (const auto& record : ReadCacheRecords(period.Path()))
-        found += record.size == 4099 && record.type.value == 1;
-    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(CountRecords(period.Path(), 4099), 1u);
 }
 
 namespace
@@ -462,14 +459,8 @@ TEST(MemoryTracker, EachPeriodWritesItsOwnStoreAndRepeatedCallsChangeNothing)
     for (std::size_t p = 0; p < periods.size(); ++p)
     {
         SCOPED_TRACE(p);
-        std::size_t ownSize = 0, otherSize = 0;
-        for (const auto& record : ReadCacheRecords(periods[p]->Path()))
-        {
-            ownSize += record.size == sizes[p];
-            otherSize += record.size == sizes[1 - p];
-        }
-        EXPECT_EQ(ownSize, 1u);
-        EXPECT_EQ(otherSize, 0u);
+        EXPECT_EQ(CountRecords(periods[p]->Path(), sizes[p]), 1u);
+        EXPECT_EQ(CountRecords(periods[p]->Path(), sizes[1 - p]), 0u);
     }
     for (void* block : s_kept)
         std::free(block);
@@ -518,10 +509,7 @@ TEST(MemoryTracker, StartAndStopRaceCheckpointsAndFlushesOnTwoThreads)
     Tracker().StartTracking();
     s_kept.push_back(std::malloc(3333));
     Tracker().StopTracking();
-    std::size_t found = 0;
-    for (const auto& record : ReadCacheRecords(last.Path()))
-        found += record.size == 3333;
-    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(CountRecords(last.Path(), 3333), 1u);
     std::free(s_kept.back());
     s_kept.pop_back();
 }
@@ -675,10 +663,7 @@ TEST(MemoryTracker, AFailedDigestOnTheTrackingThreadLeavesTrackingRecording)
         Tracker().DigestMemoryLeakDumpFile(dir.File("listing.txt"), dir.File("digest.txt")));
     s_kept.push_back(std::malloc(5555));
     Tracker().StopTracking();
-    std::size_t found = 0;
-    for (const auto& record : ReadCacheRecords(period.Path()))
-        found += record.size == 5555;
-    EXPECT_EQ(found, 1u);
+    EXPECT_EQ(CountRecords(period.Path(), 5555), 1u);
     std::free(s_kept.back());
     s_kept.pop_back();
 }
