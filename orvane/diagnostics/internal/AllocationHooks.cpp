@@ -103,6 +103,15 @@ const void* MappedBlock(void* result)
     return result == MAP_FAILED ? nullptr : result;
 }
 
+// The hooks proper only test and jump. The thread sanitizer's entry and exit calls would keep
+// the jump to the recording twin from being a sibling call (leaving the hook's frame between the
+// twin and the caller), so they are not instrumented.
+#if defined(__SANITIZE_THREAD__)
+#define ORVANE_HOOK __attribute__((no_sanitize_thread))
+#else
+#define ORVANE_HOOK
+#endif
+
 // Each hook has the signature of the function it replaces. A hook whose thread is not recorded
 // hands the call straight on; otherwise it jumps (a sibling call, so no frame of its own stays on
 // the stack) to its recording twin, which calls the real function and records the result, or,
@@ -115,7 +124,7 @@ __attribute__((noinline)) void* RecordingMalloc(std::size_t size)
     return result;
 }
 
-void* HookedMalloc(std::size_t size)
+ORVANE_HOOK void* HookedMalloc(std::size_t size)
 {
     return ShouldRecord() ? RecordingMalloc(size) : s_malloc(size);
 }
@@ -127,7 +136,7 @@ __attribute__((noinline)) void* RecordingCalloc(std::size_t count, std::size_t s
     return result;
 }
 
-void* HookedCalloc(std::size_t count, std::size_t size)
+ORVANE_HOOK void* HookedCalloc(std::size_t count, std::size_t size)
 {
     return ShouldRecord() ? RecordingCalloc(count, size) : s_calloc(count, size);
 }
@@ -139,7 +148,7 @@ __attribute__((noinline)) void* RecordingRealloc(void* block, std::size_t size)
     return result;
 }
 
-void* HookedRealloc(void* block, std::size_t size)
+ORVANE_HOOK void* HookedRealloc(void* block, std::size_t size)
 {
     return ShouldRecord() ? RecordingRealloc(block, size) : s_realloc(block, size);
 }
@@ -152,7 +161,7 @@ __attribute__((noinline)) void* RecordingReallocarray(void* block, std::size_t c
     return result;
 }
 
-void* HookedReallocarray(void* block, std::size_t count, std::size_t size)
+ORVANE_HOOK void* HookedReallocarray(void* block, std::size_t count, std::size_t size)
 {
     return ShouldRecord() ? RecordingReallocarray(block, count, size)
                           : s_reallocarray(block, count, size);
@@ -165,7 +174,7 @@ __attribute__((noinline)) void RecordingFree(void* block)
     asm volatile("" ::: "memory");
 }
 
-void HookedFree(void* block)
+ORVANE_HOOK void HookedFree(void* block)
 {
     if (ShouldRecord())
         return RecordingFree(block);
@@ -180,7 +189,7 @@ __attribute__((noinline)) int RecordingPosixMemalign(void** block, std::size_t a
     return result;
 }
 
-int HookedPosixMemalign(void** block, std::size_t alignment, std::size_t size)
+ORVANE_HOOK int HookedPosixMemalign(void** block, std::size_t alignment, std::size_t size)
 {
     return ShouldRecord() ? RecordingPosixMemalign(block, alignment, size)
                           : s_posix_memalign(block, alignment, size);
@@ -193,7 +202,7 @@ __attribute__((noinline)) void* RecordingAlignedAlloc(std::size_t alignment, std
     return result;
 }
 
-void* HookedAlignedAlloc(std::size_t alignment, std::size_t size)
+ORVANE_HOOK void* HookedAlignedAlloc(std::size_t alignment, std::size_t size)
 {
     return ShouldRecord() ? RecordingAlignedAlloc(alignment, size)
                           : s_aligned_alloc(alignment, size);
@@ -206,7 +215,7 @@ __attribute__((noinline)) void* RecordingMemalign(std::size_t alignment, std::si
     return result;
 }
 
-void* HookedMemalign(std::size_t alignment, std::size_t size)
+ORVANE_HOOK void* HookedMemalign(std::size_t alignment, std::size_t size)
 {
     return ShouldRecord() ? RecordingMemalign(alignment, size) : s_memalign(alignment, size);
 }
@@ -218,7 +227,7 @@ __attribute__((noinline)) void* RecordingValloc(std::size_t size)
     return result;
 }
 
-void* HookedValloc(std::size_t size)
+ORVANE_HOOK void* HookedValloc(std::size_t size)
 {
     return ShouldRecord() ? RecordingValloc(size) : s_valloc(size);
 }
@@ -230,7 +239,7 @@ __attribute__((noinline)) void* RecordingPvalloc(std::size_t size)
     return result;
 }
 
-void* HookedPvalloc(std::size_t size)
+ORVANE_HOOK void* HookedPvalloc(std::size_t size)
 {
     return ShouldRecord() ? RecordingPvalloc(size) : s_pvalloc(size);
 }
@@ -243,7 +252,8 @@ __attribute__((noinline)) void* RecordingMmap(void* address, std::size_t length,
     return result;
 }
 
-void* HookedMmap(void* address, std::size_t length, int protection, int flags, int fd, off_t offset)
+ORVANE_HOOK void* HookedMmap(void* address, std::size_t length, int protection, int flags, int fd,
+                             off_t offset)
 {
     return ShouldRecord() ? RecordingMmap(address, length, protection, flags, fd, offset)
                           : s_mmap(address, length, protection, flags, fd, offset);
@@ -257,8 +267,8 @@ __attribute__((noinline)) void* RecordingMmap64(void* address, std::size_t lengt
     return result;
 }
 
-void* HookedMmap64(void* address, std::size_t length, int protection, int flags, int fd,
-                   off_t offset)
+ORVANE_HOOK void* HookedMmap64(void* address, std::size_t length, int protection, int flags, int fd,
+                               off_t offset)
 {
     return ShouldRecord() ? RecordingMmap64(address, length, protection, flags, fd, offset)
                           : s_mmap64(address, length, protection, flags, fd, offset);
@@ -272,7 +282,7 @@ __attribute__((noinline)) int RecordingMunmap(void* address, std::size_t length)
     return result;
 }
 
-int HookedMunmap(void* address, std::size_t length)
+ORVANE_HOOK int HookedMunmap(void* address, std::size_t length)
 {
     return ShouldRecord() ? RecordingMunmap(address, length) : s_munmap(address, length);
 }

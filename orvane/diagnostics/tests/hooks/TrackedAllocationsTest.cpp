@@ -47,6 +47,9 @@ constexpr bool ThreadSanitizer = true;
 #else
 constexpr bool ThreadSanitizer = false;
 #endif
+// A sanitizer's allocator has operator new of its own and ends the process on a request beyond
+// its maximum.
+constexpr bool SanitizerAllocator = AddressSanitizer || ThreadSanitizer;
 
 CMemoryTracker& Tracker()
 {
@@ -235,6 +238,9 @@ TEST(StackCapture, AllocatesNothingAndStartsAtItsCaller)
 
 TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
 {
+    if (ThreadSanitizer)
+        GTEST_SKIP() << "under the thread sanitizer the raw database's worker faults inside the "
+                        "sanitizer's runtime while the slots are patched";
     const TrackingPeriod period(UniqueName("raw"), MemoryLoggingMode::Raw);
     std::atomic<bool> otherDone{false};
     Tracker().StartTracking();
@@ -277,8 +283,8 @@ TEST(MemoryTracker, RawDatabaseHoldsTheLeaksOfTheTrackingThreadWithTheirCaller)
 
 TEST(MemoryTracker, ArrayNewIsRecordedOnceThroughMalloc)
 {
-    if (AddressSanitizer)
-        GTEST_SKIP() << "the address sanitizer's operator new does not call malloc";
+    if (SanitizerAllocator)
+        GTEST_SKIP() << "the sanitizer's operator new does not call malloc";
     const TrackingPeriod period(UniqueName("new"), MemoryLoggingMode::Cache);
     Tracker().StartTracking();
     char* volatile array = new char[4099];
@@ -337,7 +343,7 @@ TEST(MemoryTracker, CacheRecordsCarryTypesSequencesCheckpointsAndCallers)
     Reallocating(resized);
     Tracker().IncCheckpoint();
     ReleasingByResize(resized);
-    if (!AddressSanitizer)
+    if (!SanitizerAllocator)
         FailingResize(resized);
     Tracker().StopTracking();
     std::free(resized.kept);
@@ -384,7 +390,7 @@ TEST(MemoryTracker, CacheRecordsCarryTypesSequencesCheckpointsAndCallers)
         resolver.GetSymbol(reinterpret_cast<const void*>(release->frames.at(2))));
     EXPECT_NE(releaser.find("ReleasingByResize"), std::string::npos) << releaser;
 
-    if (!AddressSanitizer)
+    if (!SanitizerAllocator)
     {
         // The failed resize is a failed allocation; the old block stays live.
         const AllocationRecord* failed = nullptr;
