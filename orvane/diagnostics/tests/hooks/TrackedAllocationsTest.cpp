@@ -343,10 +343,7 @@ TEST(MemoryTracker, CacheRecordsCarryTypesSequencesCheckpointsAndCallers)
     Reallocating(resized);
     Tracker().IncCheckpoint();
     ReleasingByResize(resized);
-    if (!SanitizerAllocator)
-        FailingResize(resized);
     Tracker().StopTracking();
-    std::free(resized.kept);
     Tracker().SetCheckpoint(0);
 
     ASSERT_NE(resized.moved, resized.first) << "the resize did not move the block";
@@ -389,20 +386,33 @@ TEST(MemoryTracker, CacheRecordsCarryTypesSequencesCheckpointsAndCallers)
     const std::string releaser(
         resolver.GetSymbol(reinterpret_cast<const void*>(release->frames.at(2))));
     EXPECT_NE(releaser.find("ReleasingByResize"), std::string::npos) << releaser;
+}
 
-    if (!SanitizerAllocator)
+TEST(MemoryTracker, AFailedResizeIsAFailedAllocationAndTheBlockStaysLive)
+{
+    if (SanitizerAllocator)
+        GTEST_SKIP()
+            << "the sanitizer's allocator ends the process on a request beyond its maximum";
+    const TrackingPeriod period(UniqueName("failed"), MemoryLoggingMode::Cache);
+    Resized resized;
+    Tracker().StartTracking();
+    FailingResize(resized);
+    Tracker().StopTracking();
+    std::free(resized.kept);
+    const AllocationRecord* failed = nullptr;
+    bool keptReleased = false;
+    const auto records = ReadCacheRecords(period.Path());
+    for (const auto& record : records)
     {
-        // The failed resize is a failed allocation; the old block stays live.
-        const AllocationRecord* failed = nullptr;
-        for (const auto& record : records)
-            if (record.size == static_cast<std::uint64_t>(PTRDIFF_MAX))
-                failed = &record;
-        ASSERT_NE(failed, nullptr);
-        EXPECT_EQ(failed->type.value, 1);
-        EXPECT_EQ(failed->block, 0u);
-        EXPECT_EQ(failed->otherBlock, 0u);
-        EXPECT_EQ(find(3, resized.keptAddress), nullptr);
+        if (record.size == static_cast<std::uint64_t>(PTRDIFF_MAX))
+            failed = &record;
+        keptReleased |= record.type.value == 3 && record.block == resized.keptAddress;
     }
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->type.value, 1);
+    EXPECT_EQ(failed->block, 0u);
+    EXPECT_EQ(failed->otherBlock, 0u);
+    EXPECT_FALSE(keptReleased);
 }
 
 TEST(MemoryTracker, AStartWhoseStoreCannotBeMadeLeavesTrackingOff)
