@@ -79,7 +79,7 @@ inline void PrintMedianRatios(const MedianReporter& reporter,
         const double mine = reporter.Median(ratio.ours);
         const double theirs = reporter.Median(ratio.baseline);
         if (mine > 0.0 && theirs > 0.0)
-            std::printf("ratio %s (medians of %d): %.2f (target <= %.1f)\n", ratio.label,
+            std::printf("ratio %s (medians of %d): %.2f (target <= %.2f)\n", ratio.label,
                         repetitions, mine / theirs, ratio.target);
     }
 }
@@ -95,7 +95,7 @@ inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const
     const double mine = reporter.Median(ours);
     const double theirs = reporter.Median(baseline);
     if (mine > 0.0 && theirs > 0.0)
-        std::printf("ratio %s (medians of %d): %.2f (target <= %.1f)\n", label, repetitions,
+        std::printf("ratio %s (medians of %d): %.2f (target <= %.2f)\n", label, repetitions,
                     mine / theirs, target);
     benchmark::Shutdown();
     return 0;
