@@ -128,16 +128,11 @@ BENCHMARK(BM_BoostHistogramFillVariable)->Repetitions(kRepetitions)->ReportAggre
 
 int main(int argc, char** argv)
 {
-    Orvane::Bench::MedianReporter reporter;
-    if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
-        return 1;
-    Orvane::Bench::PrintMedianRatios(
-        reporter,
+    return Orvane::Bench::RunAndPrintMedianRatios(
+        argc, argv,
         {{"BM_Histogram1DFillFixed", "BM_BoostHistogramFillRegular",
           "Histogram1D::Fill / boost::histogram fill, fixed binning", 1.5},
          {"BM_Histogram1DFillVariable", "BM_BoostHistogramFillVariable",
           "Histogram1D::Fill / boost::histogram fill, variable binning", 1.5}},
         kRepetitions);
-    benchmark::Shutdown();
-    return 0;
 }

@@ -78,14 +78,9 @@ BENCHMARK(BM_ImplementedPlain)->Repetitions(kRepetitions)->ReportAggregatesOnly(
 
 int main(int argc, char** argv)
 {
-    Orvane::Bench::MedianReporter reporter;
-    if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
-        return 1;
-    Orvane::Bench::PrintMedianRatios(
-        reporter,
+    return Orvane::Bench::RunAndPrintMedianRatios(
+        argc, argv,
         {{"BM_InheritedMockable", "BM_InheritedPlain", "inheriting form / plain call", 2.0},
          {"BM_ImplementedMockable", "BM_ImplementedPlain", "implementing form / plain call", 1.3}},
         kRepetitions);
-    benchmark::Shutdown();
-    return 0;
 }

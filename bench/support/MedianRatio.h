@@ -84,21 +84,26 @@ inline void PrintMedianRatios(const MedianReporter& reporter,
     }
 }
 
+/// The program's main: runs the benchmarks interleaved into a reporter of CPU time (real time
+/// when `realTime`), then prints `ratios`.
+inline int RunAndPrintMedianRatios(int argc, char** argv,
+                                   const std::vector<MedianRatioSpec>& ratios, int repetitions,
+                                   bool realTime = false)
+{
+    MedianReporter reporter(realTime);
+    if (!RunInterleaved(argc, argv, reporter))
+        return 1;
+    PrintMedianRatios(reporter, ratios, repetitions);
+    benchmark::Shutdown();
+    return 0;
+}
+
 /// The program's main: runs the benchmarks interleaved, then prints `label` and the ratio of the
 /// medians of `ours` and `baseline` against `target`.
 inline int RunAndPrintMedianRatio(int argc, char** argv, const char* ours, const char* baseline,
                                   const char* label, int repetitions, double target)
 {
-    MedianReporter reporter;
-    if (!RunInterleaved(argc, argv, reporter))
-        return 1;
-    const double mine = reporter.Median(ours);
-    const double theirs = reporter.Median(baseline);
-    if (mine > 0.0 && theirs > 0.0)
-        std::printf("ratio %s (medians of %d): %.2f (target <= %.2f)\n", label, repetitions,
-                    mine / theirs, target);
-    benchmark::Shutdown();
-    return 0;
+    return RunAndPrintMedianRatios(argc, argv, {{ours, baseline, label, target}}, repetitions);
 }
 
 } // namespace Orvane::Bench
