@@ -34,10 +34,7 @@ public:
 
     boost::shared_ptr<void> FindMocker(const std::string& key) const override
     {
-        const boost::shared_ptr<Mocker> mocker = GetMocker(key);
-        if (!mocker)
-            return {};
-        return mocker->Bind(const_cast<MockBase*>(static_cast<const MockBase*>(this)));
+        return BindMocker(key);
     }
 };
 
@@ -53,10 +50,7 @@ public:
 
     boost::shared_ptr<void> FindMocker(const std::string& key) const override
     {
-        const boost::shared_ptr<Mocker> mocker = GetMocker(key);
-        if (!mocker)
-            return {};
-        return mocker->Bind(const_cast<MockBase*>(static_cast<const MockBase*>(this)));
+        return BindMocker(key);
     }
 };
 

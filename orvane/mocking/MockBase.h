@@ -101,10 +101,7 @@ struct ORVANE_API MockBase
     static void RegisterMocker(RealPmf real, MockPmf replacement, std::string methodName)
     {
         const std::string key = std::move(methodName) + SignatureName<RealPmf>();
-        auto slot = s_mockers.find(key);
-        if (slot == s_mockers.end())
-            slot = s_mockers.emplace(key, boost::shared_ptr<Mocker>()).first;
-        slot->second = boost::shared_ptr<Mocker>(
+        s_mockers[key] = boost::shared_ptr<Mocker>(
             new MockerImpl<Concrete, RealPmf, MockPmf>(real, replacement));
     }
 
@@ -122,6 +119,16 @@ struct ORVANE_API MockBase
 protected:
     /// The mocker registered under exactly `key` (one more owner), or an empty pointer.
     static boost::shared_ptr<Mocker> GetMocker(const std::string& key);
+
+    /// The replacement registered under `key`, bound to this mock, or null: the answer of both
+    /// forms' `FindMocker`.
+    boost::shared_ptr<void> BindMocker(const std::string& key) const
+    {
+        const boost::shared_ptr<Mocker> mocker = GetMocker(key);
+        if (!mocker)
+            return {};
+        return mocker->Bind(const_cast<MockBase*>(this));
+    }
 
 private:
     static boost::container::flat_map<std::string, boost::shared_ptr<Mocker>> s_mockers;
