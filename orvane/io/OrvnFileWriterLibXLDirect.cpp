@@ -579,11 +579,7 @@ std::uint32_t COrvnFileWriterLibXLDirect::GetRGBForIndex(int colour) const
 {
     if (Book() == nullptr)
         return kNoFill;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    Book()->colorUnpack(static_cast<std::uint32_t>(colour), &red, &green, &blue);
-    return static_cast<std::uint32_t>(red + green * 256 + blue * 65536);
+    return UnpackColour(static_cast<std::uint32_t>(colour));
 }
 
 void COrvnFileWriterLibXLDirect::SetCellAppearance(int row, int column, FontStyles style,
