@@ -133,7 +133,7 @@ std::size_t RoundUp(std::size_t size)
     return (size + align - 1) / align * align;
 }
 
-// Appends under the queue mutex, which the caller either holds (`held`) or not.
+// Appends to the queue and wakes the writer. Called with the queue mutex held.
 void Append(AsyncState& s, AsyncWriteOp* op)
 {
     op->next = nullptr;
