@@ -5,7 +5,10 @@
 #include "orvane/io/internal/WorkbookFileName.h"
 
 #include <exception>
+#include <memory>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -68,35 +71,29 @@ CLibXLReader::ReaderStatus CLibXLReader::OpenXLS(const std::string& path)
     try
     {
         const bool xml = Orvane::Utility::FileWriters::WorkbookFileName::IsXmlWorkbookName(path);
-        Orvane::Platform::CWorkbook* book =
-            xml ? Orvane::Platform::xlCreateXMLBookA() : Orvane::Platform::xlCreateBookA();
-        if (book == nullptr)
+        // Released on every way out until the reader takes it.
+        const auto release = [](Orvane::Platform::CWorkbook* book) { book->release(); };
+        std::unique_ptr<Orvane::Platform::CWorkbook, decltype(release)> book(
+            xml ? Orvane::Platform::xlCreateXMLBookA() : Orvane::Platform::xlCreateBookA(),
+            release);
+        if (!book || !book->load(path.c_str()))
             return eCannotOpenWorkbook;
-        if (!book->load(path.c_str()))
-        {
-            book->release();
-            return eCannotOpenWorkbook;
-        }
         book->setRgbMode(true);
-        m_book = book;
+        std::vector<std::pair<std::string, Orvane::Platform::CWorksheet*>> sheets;
         for (int index = 0; index < book->sheetCount(); ++index)
         {
             if (Orvane::Platform::CWorksheet* sheet = book->getSheet(index))
-                m_sheets.emplace_back(sheet->name(), sheet);
+                sheets.emplace_back(sheet->name(), sheet);
         }
+        m_sheets = std::move(sheets);
+        m_book = book.release();
         m_open = true;
         return eDone;
     }
     catch (const std::exception&)
     {
         // The loaders report failures by their results; anything thrown on the way (memory)
-        // leaves the reader closed.
-        m_sheets.clear();
-        if (m_book != nullptr)
-        {
-            m_book->release();
-            m_book = nullptr;
-        }
+        // leaves the reader closed and the workbook released.
         return eCannotOpenWorkbook;
     }
 }
