@@ -11,7 +11,6 @@
 #include <boost/any.hpp>
 #include <boost/filesystem/path.hpp>
 #include <boost/make_shared.hpp>
-#include <boost/range/iterator_range.hpp>
 
 #include <cmath>
 #include <locale>
@@ -29,19 +28,6 @@ void ReportOpenFailure(const Orvane::Exception::FileException& error, std::uint3
     CNotificationChannelManager::ProcessMessage(
         std::string(), error.GetMessage(), NotificationChannelErrorLevels::Error,
         static_cast<MessageFormat>(0), boost::any(int(0)), line, __FILE__, function);
-}
-
-// The text without white space at either end, as a range over it (no copy).
-boost::iterator_range<std::string::const_iterator> Trimmed(const std::string& text,
-                                                           const std::locale& locale)
-{
-    auto begin = text.begin();
-    auto end = text.end();
-    while (begin != end && std::isspace(*begin, locale))
-        ++begin;
-    while (end != begin && std::isspace(*(end - 1), locale))
-        --end;
-    return boost::make_iterator_range(begin, end);
 }
 
 } // namespace
@@ -184,7 +170,7 @@ CEnvironmentMapFileManagerItemPlot3D::GetQuantityMapCache(const std::string& qua
     if (!m_haveLastAsked || quantity != m_lastAsked)
     {
         const std::locale locale;
-        const auto asked = Trimmed(quantity, locale);
+        const std::string asked = boost::algorithm::trim_copy(quantity, locale);
         m_lastQuantity = c_none;
         for (std::size_t q = 0; q < m_quantities.size(); ++q)
         {

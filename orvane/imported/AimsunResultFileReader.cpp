@@ -340,30 +340,8 @@ CAimsunResultFileReader::CAimsunResultFileReader(const std::string& resultFile,
 
 CAimsunResultFileReader::CAimsunResultFileReader(const CAimsunResultFileReader& other) = default;
 
-CAimsunResultFileReader& CAimsunResultFileReader::operator=(const CAimsunResultFileReader& other)
-{
-    if (this != &other)
-    {
-        m_resultFile = other.m_resultFile;
-        m_installDir = other.m_installDir;
-        m_requireInstallDir = other.m_requireInstallDir;
-        m_reader = other.m_reader;
-        m_stream = other.m_stream;
-        m_sourceFile = other.m_sourceFile;
-        m_home = other.m_home;
-        m_resources = other.m_resources;
-        m_engineName = other.m_engineName;
-        m_engineVersion = other.m_engineVersion;
-        m_replication = other.m_replication;
-        m_cycle = other.m_cycle;
-        m_startTime = other.m_startTime;
-        m_signalSchedules = other.m_signalSchedules;
-        m_previousFrameTime = other.m_previousFrameTime;
-        m_nextFrameTime = other.m_nextFrameTime;
-        m_currentFrame = other.m_currentFrame;
-    }
-    return *this;
-}
+CAimsunResultFileReader&
+CAimsunResultFileReader::operator=(const CAimsunResultFileReader& other) = default;
 
 CAimsunResultFileReader::~CAimsunResultFileReader()
 {

@@ -6,6 +6,7 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -18,11 +19,13 @@ bool ILessStrings::operator()(const std::string& left, const std::string& right)
 {
     const std::locale locale;
     const auto& facet = std::use_facet<std::ctype<char>>(locale);
-    std::string a = left;
-    std::string b = right;
-    facet.tolower(&a[0], &a[0] + a.size());
-    facet.tolower(&b[0], &b[0] + b.size());
-    return a < b;
+    // Byte by byte, without lowering copies of both texts at every comparison of a map.
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                        [&facet](char a, char b)
+                                        {
+                                            return static_cast<unsigned char>(facet.tolower(a)) <
+                                                   static_cast<unsigned char>(facet.tolower(b));
+                                        });
 }
 
 } // namespace Orvane::Utility

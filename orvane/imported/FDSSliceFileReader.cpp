@@ -48,7 +48,6 @@ void CFDSSliceFileReader::ReadHeader()
     const std::int64_t ny = Extent(bounds[2], bounds[3]);
     const std::int64_t nz = Extent(bounds[4], bounds[5]);
     m_nx = m_ny = m_nz = 0;
-    m_haveData = false;
     const std::int64_t size = GetFileSize();
     if (nx < 1 || ny < 1 || nz < 1 || size < c_headerBytes)
         return;
@@ -62,13 +61,13 @@ void CFDSSliceFileReader::ReadHeader()
     m_nx = static_cast<int>(nx);
     m_ny = static_cast<int>(ny);
     m_nz = static_cast<int>(nz);
-    m_haveData = true;
     m_ended = false;
 }
 
 float CFDSSliceFileReader::ReadTimestep(CFloatCellStorageManager& store)
 {
-    if (!m_haveData || m_ended || m_file == nullptr || std::feof(m_file))
+    // A header that gave no dimensions leaves them 0.
+    if (m_nx == 0 || m_ended || m_file == nullptr || std::feof(m_file))
         return -1.0f;
     const std::size_t plane = static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny);
     const std::size_t count = plane * static_cast<std::size_t>(m_nz);

@@ -59,7 +59,6 @@ private:
     int m_nz = 0;
     float m_stepMin = 0.0f;
     float m_stepMax = 0.0f;
-    bool m_haveData = false;
     bool m_ended = false;
     // The values of the step being read, kept between steps.
     std::vector<float> m_values;
