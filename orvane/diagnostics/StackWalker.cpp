@@ -195,9 +195,7 @@ void ClearEntry(StackWalker::CallstackEntry& entry)
 } // namespace
 
 StackWalker::StackWalker(DWORD processId, HANDLE process)
-    : m_binding(new DbgHelpBinding(this, process, processId)), m_process(process),
-      m_processId(processId), m_modulesLoaded(0), m_symbolPath(nullptr), m_options(OptionsAll),
-      m_maxRecursion(DefaultMaxRecursion)
+    : StackWalker(OptionsAll, nullptr, processId, process)
 {
 }
 
