@@ -383,7 +383,7 @@ void CFunctionHookRegistry::PatchLoadedModule(const void* phdrInfo, bool restore
                     break;
                 }
             }
-            if (match == nullptr || match->hookFunction == nullptr)
+            if (match == nullptr)
                 continue;
             const auto real = reinterpret_cast<std::uintptr_t>(match->realFunction);
             const auto hook = reinterpret_cast<std::uintptr_t>(match->hookFunction);
