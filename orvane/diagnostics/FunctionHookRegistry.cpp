@@ -170,6 +170,14 @@ bool ReadModule(std::uintptr_t bias, const ElfW(Phdr) * phdrs, std::size_t count
     return true;
 }
 
+// The entry after `need` in a module's list of version dependencies; null after the last.
+const ElfW(Verneed) * NextNeeded(const ElfW(Verneed) * need)
+{
+    return need->vn_next == 0 ? nullptr
+                              : reinterpret_cast<const ElfW(Verneed)*>(
+                                    reinterpret_cast<const char*>(need) + need->vn_next);
+}
+
 // The library a symbol of the module comes from: the dependency its version names, the module
 // itself for a symbol it defines, null for an unversioned import (bound through the global
 // scope).
@@ -181,7 +189,8 @@ const char* LibraryOf(const ModuleView& view, std::size_t symbolIndex)
         if (version >= 2)
         {
             const auto* need = view.needed;
-            for (std::size_t n = 0; need != nullptr && n < view.neededCount; ++n)
+            for (std::size_t n = 0; need != nullptr && n < view.neededCount;
+                 ++n, need = NextNeeded(need))
             {
                 const auto* aux = reinterpret_cast<const ElfW(Vernaux)*>(
                     reinterpret_cast<const char*>(need) + need->vn_aux);
@@ -192,10 +201,6 @@ const char* LibraryOf(const ModuleView& view, std::size_t symbolIndex)
                     aux = reinterpret_cast<const ElfW(Vernaux)*>(
                         reinterpret_cast<const char*>(aux) + aux->vna_next);
                 }
-                if (need->vn_next == 0)
-                    break;
-                need = reinterpret_cast<const ElfW(Verneed)*>(reinterpret_cast<const char*>(need) +
-                                                              need->vn_next);
             }
             const auto* def = view.defined;
             for (std::size_t d = 0; def != nullptr && d < view.definedCount; ++d)
@@ -378,7 +383,7 @@ void CFunctionHookRegistry::PatchLoadedModule(const void* phdrInfo, bool restore
                     break;
                 }
             }
-            if (match == nullptr || match->hookFunction == nullptr)
+            if (match == nullptr)
                 continue;
             const auto real = reinterpret_cast<std::uintptr_t>(match->realFunction);
             const auto hook = reinterpret_cast<std::uintptr_t>(match->hookFunction);
@@ -430,15 +435,9 @@ const Elf64_Verneed* CFunctionHookRegistry::GetNamedImportDescriptor(const void*
     if (!ReadModule(bias, phdrs, header->e_phnum, "", view))
         return nullptr;
     const auto* need = view.needed;
-    for (std::size_t n = 0; need != nullptr && n < view.neededCount; ++n)
-    {
+    for (std::size_t n = 0; need != nullptr && n < view.neededCount; ++n, need = NextNeeded(need))
         if (dllName == nullptr || strcasecmp(view.strings + need->vn_file, dllName) == 0)
             return need;
-        if (need->vn_next == 0)
-            break;
-        need = reinterpret_cast<const ElfW(Verneed)*>(reinterpret_cast<const char*>(need) +
-                                                      need->vn_next);
-    }
     return nullptr;
 }
 

@@ -364,13 +364,15 @@ void CMemoryTracker::DumpChangesBetween(std::uint64_t from, std::uint64_t to)
     Dump((boost::format("_delta%d-%d_") % from % to).str());
 }
 
+std::uint64_t CMemoryTracker::CheckpointCount() const
+{
+    const boost::lock_guard<boost::mutex> lock(m_mutex);
+    return m_checkpoints.size();
+}
+
 void CMemoryTracker::DumpChangesSinceLast()
 {
-    std::uint64_t count = 0;
-    {
-        const boost::lock_guard<boost::mutex> lock(m_mutex);
-        count = m_checkpoints.size();
-    }
+    const std::uint64_t count = CheckpointCount();
     if (count > 0)
         Dump((boost::format("_delta_since_%d_") % (count - 1)).str());
 }
@@ -382,12 +384,7 @@ void CMemoryTracker::DumpChangesSinceStart()
 
 void CMemoryTracker::DumpChangesSince(std::uint64_t checkpoint)
 {
-    bool any = false;
-    {
-        const boost::lock_guard<boost::mutex> lock(m_mutex);
-        any = !m_checkpoints.empty();
-    }
-    if (any)
+    if (CheckpointCount() > 0)
         Dump((boost::format("_delta_since_%d_") % checkpoint).str());
 }
 

@@ -131,6 +131,7 @@ private:
     void RecordEvent(void* const* frames, std::uint32_t count, const void* block,
                      const void* otherBlock, std::uint64_t size, std::int32_t type);
     boost::shared_ptr<RecordSink> CurrentSink();
+    std::uint64_t CheckpointCount() const;
     /// Makes the store and the sink of a new period; false (reported) when it cannot.
     bool CreateStore(const std::string& path);
     /// Digests the listing of the dump with the suffix, when digest logs are on.

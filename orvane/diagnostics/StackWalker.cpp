@@ -195,15 +195,13 @@ void ClearEntry(StackWalker::CallstackEntry& entry)
 } // namespace
 
 StackWalker::StackWalker(DWORD processId, HANDLE process)
-    : m_binding(new DbgHelpBinding(this, process, processId)), m_process(process),
-      m_processId(processId), m_modulesLoaded(0), m_symbolPath(nullptr), m_options(OptionsAll),
-      m_maxRecursion(DefaultMaxRecursion)
+    : StackWalker(OptionsAll, nullptr, processId, process)
 {
 }
 
 StackWalker::StackWalker(int options, const char* symbolPath, DWORD processId, HANDLE process)
-    : m_binding(new DbgHelpBinding(this, process, processId)), m_process(process),
-      m_processId(processId), m_modulesLoaded(0), m_symbolPath(nullptr), m_options(options),
+    : m_binding(new DbgHelpBinding(process, processId)), m_process(process), m_processId(processId),
+      m_modulesLoaded(0), m_symbolPath(nullptr), m_options(options),
       m_maxRecursion(DefaultMaxRecursion)
 {
     if (symbolPath != nullptr)

@@ -35,9 +35,8 @@ std::vector<std::string> SplitPath(const std::string& path)
 
 } // namespace
 
-DbgHelpBinding::DbgHelpBinding(StackWalker* walker, HANDLE walkedProcess, DWORD walkedProcessId)
-    : owner(walker), process(walkedProcess), processId(walkedProcessId),
-      symOptions(InitialSymbolOptions)
+DbgHelpBinding::DbgHelpBinding(HANDLE walkedProcess, DWORD walkedProcessId)
+    : process(walkedProcess), processId(walkedProcessId), symOptions(InitialSymbolOptions)
 {
 }
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class StackWalker;
-
 namespace Orvane::Memory
 {
 
@@ -49,7 +47,7 @@ struct BoundFunction
 /// (a Dwfl) over the walked process.
 struct DbgHelpBinding
 {
-    DbgHelpBinding(StackWalker* owner, HANDLE process, DWORD processId);
+    DbgHelpBinding(HANDLE process, DWORD processId);
     ~DbgHelpBinding();
     DbgHelpBinding(const DbgHelpBinding&) = delete;
     DbgHelpBinding& operator=(const DbgHelpBinding&) = delete;
@@ -86,7 +84,6 @@ struct DbgHelpBinding
                   const std::function<bool(std::uint64_t pc, bool isActivation)>& onFrame,
                   std::string& error);
 
-    StackWalker* owner;
     void* library = nullptr;
     HANDLE process;
     DWORD processId;

@@ -36,8 +36,8 @@ inline std::uintptr_t ThreadToken()
     return reinterpret_cast<std::uintptr_t>(__builtin_thread_pointer());
 }
 
-/// Whether the calling thread's allocation events are recorded now. The thread is tested first:
-/// on every other thread that is all a hook costs.
+/// Whether the calling thread's allocation events are recorded now. The thread is tested before
+/// the pause count: on every other thread a hook costs the two loads of state and thread only.
 inline bool ShouldRecord()
 {
     return s_active.load(std::memory_order_relaxed) &&
