@@ -474,8 +474,6 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
 {
     try
     {
-        CSymbolResolver::ModuleSearchPath =
-            ModuleFacts::FolderOf(ModuleFacts::ExecutableFileName());
         const auto resolver = boost::make_shared<ReplaySymbolResolver>();
         boost::shared_ptr<CAllocationDatabase> database = Create(path + ".sqlite", journal);
         if (!database || !database->IsOpen())
