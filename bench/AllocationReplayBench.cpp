@@ -12,7 +12,6 @@
 #include <boost/archive/binary_iarchive.hpp>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,11 +246,8 @@ int main(int argc, char** argv)
     Orvane::Bench::MedianReporter reporter(true);
     if (!Orvane::Bench::RunInterleaved(argc, argv, reporter))
         return 1;
-    const double ours = reporter.Median(kOurs);
-    const double baseline = reporter.Median(kBaseline);
-    if (ours > 0.0 && baseline > 0.0)
-        std::printf("ratio replay / hand-written loop (medians of %d): %.2f (target <= 1.5)\n",
-                    kRepetitions, ours / baseline);
+    Orvane::Bench::PrintMedianRatios(
+        reporter, {{kOurs, kBaseline, "replay / hand-written loop", 1.5}}, kRepetitions);
     std::filesystem::remove_all(std::filesystem::path(CachePath()).parent_path());
     benchmark::Shutdown();
     return 0;

@@ -474,8 +474,6 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
 {
     try
     {
-        CSymbolResolver::ModuleSearchPath =
-            ModuleFacts::FolderOf(ModuleFacts::ExecutableFileName());
         const auto resolver = boost::make_shared<ReplaySymbolResolver>();
         boost::shared_ptr<CAllocationDatabase> database = Create(path + ".sqlite", journal);
         if (!database || !database->IsOpen())
@@ -487,7 +485,6 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
             throw std::runtime_error("bad input file");
         const std::int64_t symbolFileSize = FileSize(symbolFile);
         CheckSignatureLength(symbolFile);
-        std::vector<std::pair<std::uint64_t, std::string>> symbols;
         {
             boost::archive::binary_iarchive archive(symbolFile);
             try
@@ -504,9 +501,9 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
                     std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
                     if (length > 0)
                         archive.load_binary(buffer.data(), static_cast<std::size_t>(length));
-                    std::string text(buffer.data());
-                    database->ProcessSymbol(reinterpret_cast<const void*>(address), text.c_str());
-                    symbols.emplace_back(address, std::move(text));
+                    const void* frame = reinterpret_cast<const void*>(address);
+                    database->ProcessSymbol(frame, buffer.data());
+                    resolver->AddSymbol(frame, CString(buffer.data()));
                 }
             }
             catch (...)
@@ -514,8 +511,6 @@ boost::shared_ptr<CAllocationDatabase> CAllocationDatabase::OpenCache(const std:
                 // The end of the file, or a damaged tail: what was read stays.
             }
         }
-        for (const auto& [address, text] : symbols)
-            resolver->AddSymbol(reinterpret_cast<const void*>(address), CString(text));
 
         std::ifstream recordFile(path, std::ios::in | std::ios::binary);
         if (!recordFile)

@@ -28,7 +28,7 @@ bool BitmapCompare::AreBitmapsEqual(HBITMAP first, HBITMAP second)
         return false;
     const std::int64_t bytes = ByteCount(a);
     if (a.bmWidth != b.bmWidth || a.bmHeight != b.bmHeight || a.bmBitsPixel != b.bmBitsPixel ||
-        bytes != ByteCount(b) || bytes <= 0 || bytes > INT32_MAX)
+        bytes <= 0 || bytes > INT32_MAX)
         return false;
     // Zero-filled, so bytes a bitmap does not deliver compare equal on both sides.
     std::vector<unsigned char> bitsA(static_cast<std::size_t>(bytes), 0);

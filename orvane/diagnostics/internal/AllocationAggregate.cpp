@@ -27,13 +27,8 @@ void WriteAggregateCounts(CAllocationDatabase& database, const FrameCounts& fram
 
 void WriteLiveRecords(CAllocationDatabase& database, const AllocationRecordSet& live)
 {
-    const bool cache = database.GetLoggingMode().value == MemoryLoggingMode::Cache;
     for (const AllocationRecord& record : live.get<1>())
-    {
-        if (!cache)
-            database.InsertStack(record.frames, 0);
-        database.InsertRecordData(record);
-    }
+        database.Insert(record);
 }
 
 } // namespace Orvane::Memory

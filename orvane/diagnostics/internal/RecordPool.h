@@ -57,9 +57,7 @@ struct LogAllocationRecordJob
 /// The writes of one job into an allocation database or cache.
 inline void WriteAllocationJob(CAllocationDatabase& database, const AllocationRecord& record)
 {
-    if (database.GetLoggingMode().value != MemoryLoggingMode::Cache)
-        database.InsertStack(record.frames, 0);
-    database.InsertRecordData(record);
+    database.Insert(record);
 }
 
 /// The write of one job into the memory model.
