@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -546,12 +547,29 @@ public:
         }
         if (said != "ready\n")
             return ::testing::AssertionFailure() << "the helper said " << said;
-        return ::testing::AssertionSuccess();
+        return WaitUntilBlockedInRead();
     }
 
     pid_t Pid() const { return m_pid; }
 
 private:
+    // The helper says it is ready just before it reads; two readers of its stack see the same
+    // frames only once it sleeps inside that read (system call 0), which /proc shows.
+    ::testing::AssertionResult WaitUntilBlockedInRead() const
+    {
+        const std::string path = "/proc/" + std::to_string(m_pid) + "/syscall";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            std::ifstream file(path);
+            std::string number;
+            if (file >> number && number == "0")
+                return ::testing::AssertionSuccess();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return ::testing::AssertionFailure() << "the helper never blocked in its read";
+    }
+
     pid_t m_pid = -1;
     int m_toChild = -1;
     int m_fromChild = -1;
