@@ -13,12 +13,7 @@
 #include <vector>
 
 #include "support/MedianRatio.h"
-
-#if defined(__clang__)
-#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline))
-#else
-#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline, noipa))
-#endif
+#include "support/OutOfLine.h"
 
 namespace
 {

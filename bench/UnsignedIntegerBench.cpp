@@ -14,14 +14,7 @@
 #include <vector>
 
 #include "support/MedianRatio.h"
-
-// Both loops are compiled alike, out of line and out of reach of interprocedural constant
-// propagation, so neither is specialised for its caller's data or folded into the timing loop.
-#if defined(__clang__)
-#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline))
-#else
-#define ORVANE_BENCH_OUT_OF_LINE __attribute__((noinline, noipa))
-#endif
+#include "support/OutOfLine.h"
 
 namespace
 {
