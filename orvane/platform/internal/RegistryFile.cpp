@@ -1,6 +1,8 @@
 // Parser of registry-export files (REGEDIT4 and version 5, 8-bit, UTF-8 or UTF-16LE).
 #include "orvane/platform/internal/RegistryFile.h"
 
+#include "orvane/platform/internal/WideText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,29 +25,7 @@ char Lower(char c) noexcept
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
+using Orvane::Platform::Internal::AppendUtf8;
 
 // UTF-16LE units to UTF-8; an odd last byte is dropped and a lone surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(const BYTE* bytes, std::size_t size)

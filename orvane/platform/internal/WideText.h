@@ -76,6 +76,31 @@ inline bool Utf8ToWide(const char* text, std::size_t size, std::wstring& out)
     return true;
 }
 
+/// Appends the UTF-8 form of `code`, which the caller has checked to be a Unicode scalar value.
+inline void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80)
+        out.push_back(static_cast<char>(code));
+    else if (code < 0x800)
+    {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    else if (code < 0x10000)
+    {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    else
+    {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
 /// Encodes `size` wide characters as UTF-8 into `out`; false, with `out` empty, for
 /// surrogates and values above U+10FFFF.
 inline bool WideToUtf8(const wchar_t* text, std::size_t size, std::string& out)
@@ -85,36 +110,12 @@ inline bool WideToUtf8(const wchar_t* text, std::size_t size, std::string& out)
     for (std::size_t i = 0; i < size; ++i)
     {
         const auto value = static_cast<char32_t>(text[i]);
-        if (value < 0x80)
-            out.push_back(static_cast<char>(value));
-        else if (value < 0x800)
-        {
-            out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-            out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
-        else if (value < 0x10000)
-        {
-            if (value >= 0xD800 && value <= 0xDFFF)
-            {
-                out.clear();
-                return false;
-            }
-            out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
-        else if (value <= 0x10FFFF)
-        {
-            out.push_back(static_cast<char>(0xF0 | (value >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
-        else
+        if ((value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
         {
             out.clear();
             return false;
         }
+        AppendUtf8(out, value);
     }
     return true;
 }
