@@ -153,15 +153,18 @@ bool HasName(XmlNodeType type, bool onAttribute)
     return onAttribute || type == XmlNodeType_Element || type == XmlNodeType_EndElement;
 }
 
-// Whether `size` bytes are UTF-8 the wide conversion takes; ASCII needs no decoding.
+// Whether `size` bytes are UTF-8 the wide conversion takes; checked in place, with no copy.
 bool IsUtf8(const char* text, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-        {
-            std::wstring decoded;
-            return Utf8ToWide(text, size, decoded);
-        }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    char32_t ignored = 0;
+    for (std::size_t i = 0; i < size;)
+    {
+        const std::size_t length = DecodeUtf8(bytes, size, i, ignored);
+        if (length == 0)
+            return false;
+        i += length;
+    }
     return true;
 }
 
