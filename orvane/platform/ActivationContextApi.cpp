@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cstring>
-#include <map>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -15,11 +15,11 @@
 namespace
 {
 
-// Each live context and its reference count, keyed by its handle.
+// The handles of the live contexts; each holds only the one reference CreateActCtxA gave it.
 struct Registry
 {
     std::mutex mutex;
-    std::map<HANDLE, std::size_t> references;
+    std::set<HANDLE> live;
 };
 
 Registry& Contexts()
@@ -33,7 +33,7 @@ bool IsLive(HANDLE context)
 {
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.references.count(context) != 0;
+    return registry.live.count(context) != 0;
 }
 
 thread_local std::vector<std::pair<ULONG_PTR, HANDLE>> t_activations;
@@ -82,7 +82,7 @@ HANDLE CreateActCtxA(const ACTCTXA* description)
     HANDLE context = new char;
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.references[context] = 1;
+    registry.live.insert(context);
     return context;
 }
 
@@ -90,15 +90,10 @@ void ReleaseActCtx(HANDLE context)
 {
     auto& registry = Contexts();
     std::unique_lock<std::mutex> lock(registry.mutex);
-    const auto found = registry.references.find(context);
-    if (found == registry.references.end())
+    if (registry.live.erase(context) == 0)
         return;
-    if (--found->second == 0)
-    {
-        registry.references.erase(found);
-        lock.unlock();
-        delete static_cast<char*>(context);
-    }
+    lock.unlock();
+    delete static_cast<char*>(context);
 }
 
 BOOL ActivateActCtx(HANDLE context, ULONG_PTR* cookie)
@@ -133,5 +128,5 @@ std::size_t LiveActCtxCount()
 {
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.references.size();
+    return registry.live.size();
 }
