@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -39,17 +40,20 @@ bool IsLive(HANDLE context)
 thread_local std::vector<std::pair<ULONG_PTR, HANDLE>> t_activations;
 std::atomic<ULONG_PTR> s_nextCookie{1};
 
+struct DocumentFreer
+{
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
 bool IsAssemblyManifest(const char* path)
 {
-    xmlDocPtr document =
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (document == nullptr)
+    const std::unique_ptr<xmlDoc, DocumentFreer> document(
+        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document)
         return false;
-    const xmlNode* root = xmlDocGetRootElement(document);
-    const bool isAssembly =
-        root != nullptr && std::strcmp(reinterpret_cast<const char*>(root->name), "assembly") == 0;
-    xmlFreeDoc(document);
-    return isAssembly;
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    return root != nullptr &&
+           std::strcmp(reinterpret_cast<const char*>(root->name), "assembly") == 0;
 }
 
 bool IsFolder(const char* path)
