@@ -199,6 +199,14 @@ void CWorkbook::colorUnpack(std::uint32_t color, int* red, int* green, int* blue
         *blue = static_cast<int>(rgb & 0xFF);
 }
 
+std::size_t CWorkbook::activeSheet() const
+{
+    std::size_t active = 0;
+    while (active < m_sheets.size() && m_sheets[active]->hidden() != SHEETSTATE_VISIBLE)
+        ++active;
+    return active == m_sheets.size() ? 0 : active;
+}
+
 bool CWorkbook::save(const char* path, bool /*useTempFile*/)
 {
     if (path == nullptr || *path == '\0')
