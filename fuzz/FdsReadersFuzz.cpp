@@ -8,34 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+#include "fuzz/support/FuzzFile.h"
 
 namespace
 {
-
-const std::string& InputPath()
-{
-    static const std::string path = []
-    {
-        char pattern[] = "/tmp/orvane-fuzz-fds-XXXXXX";
-        const char* folder = mkdtemp(pattern);
-        if (folder == nullptr)
-            std::abort();
-        static std::string made = folder;
-        // The folder goes when the fuzzer ends.
-        std::atexit(
-            []
-            {
-                std::remove((made + "/input").c_str());
-                rmdir(made.c_str());
-            });
-        return made + "/input";
-    }();
-    return path;
-}
 
 void Check(bool condition)
 {
@@ -106,12 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 2)
         return 0;
-    const std::string& path = InputPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        std::abort();
-    std::fwrite(data + 2, 1, size - 2, file);
-    std::fclose(file);
+    static const Orvane::Fuzz::FuzzFile file("orvane-fuzz-fds-", "input");
+    file.Write(data + 2, size - 2);
+    const std::string& path = file.Path();
     switch (data[0] % 4)
     {
     case 0:

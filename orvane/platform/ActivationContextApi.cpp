@@ -6,8 +6,9 @@
 
 #include <atomic>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -15,11 +16,11 @@
 namespace
 {
 
-// Each live context and its reference count, keyed by its handle.
+// The handles of the live contexts; each holds only the one reference CreateActCtxA gave it.
 struct Registry
 {
     std::mutex mutex;
-    std::map<HANDLE, std::size_t> references;
+    std::set<HANDLE> live;
 };
 
 Registry& Contexts()
@@ -33,23 +34,26 @@ bool IsLive(HANDLE context)
 {
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.references.count(context) != 0;
+    return registry.live.count(context) != 0;
 }
 
 thread_local std::vector<std::pair<ULONG_PTR, HANDLE>> t_activations;
 std::atomic<ULONG_PTR> s_nextCookie{1};
 
+struct DocumentFreer
+{
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
 bool IsAssemblyManifest(const char* path)
 {
-    xmlDocPtr document =
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (document == nullptr)
+    const std::unique_ptr<xmlDoc, DocumentFreer> document(
+        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document)
         return false;
-    const xmlNode* root = xmlDocGetRootElement(document);
-    const bool isAssembly =
-        root != nullptr && std::strcmp(reinterpret_cast<const char*>(root->name), "assembly") == 0;
-    xmlFreeDoc(document);
-    return isAssembly;
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    return root != nullptr &&
+           std::strcmp(reinterpret_cast<const char*>(root->name), "assembly") == 0;
 }
 
 bool IsFolder(const char* path)
@@ -82,7 +86,7 @@ HANDLE CreateActCtxA(const ACTCTXA* description)
     HANDLE context = new char;
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.references[context] = 1;
+    registry.live.insert(context);
     return context;
 }
 
@@ -90,15 +94,10 @@ void ReleaseActCtx(HANDLE context)
 {
     auto& registry = Contexts();
     std::unique_lock<std::mutex> lock(registry.mutex);
-    const auto found = registry.references.find(context);
-    if (found == registry.references.end())
+    if (registry.live.erase(context) == 0)
         return;
-    if (--found->second == 0)
-    {
-        registry.references.erase(found);
-        lock.unlock();
-        delete static_cast<char*>(context);
-    }
+    lock.unlock();
+    delete static_cast<char*>(context);
 }
 
 BOOL ActivateActCtx(HANDLE context, ULONG_PTR* cookie)
@@ -133,5 +132,5 @@ std::size_t LiveActCtxCount()
 {
     auto& registry = Contexts();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.references.size();
+    return registry.live.size();
 }

@@ -1,6 +1,8 @@
 // TextWidthPixels: sums the advance widths of the committed width table over decoded characters.
 #include "orvane/platform/TextMetrics.h"
 
+#include "orvane/platform/internal/WideText.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -60,56 +62,6 @@ int Cp1252ByteWidth(unsigned char byte)
     return CharacterWidth(byte);
 }
 
-// The length of the valid UTF-8 sequence at `at` and its character, or 0 when it is not one
-// (overlong forms, surrogates and values beyond U+10FFFF are not valid).
-std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& out)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80)
-    {
-        out = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF)
-    {
-        length = 2;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    }
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    }
-    else
-    {
-        return 0;
-    }
-    if (text.size() - at < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-    {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    out = value;
-    return length;
-}
-
 } // namespace
 
 int TextWidthPixels(std::string_view text)
@@ -119,7 +71,8 @@ int TextWidthPixels(std::string_view text)
     while (at < text.size())
     {
         char32_t ch = 0;
-        const std::size_t length = DecodeUtf8(text, at, ch);
+        const std::size_t length = Internal::DecodeUtf8(
+            reinterpret_cast<const unsigned char*>(text.data()), text.size(), at, ch);
         if (length == 0)
         {
             width += Cp1252ByteWidth(static_cast<unsigned char>(text[at]));

@@ -1,6 +1,8 @@
 // The version-information reader: walks the node tree with every offset checked against the block.
 #include "orvane/platform/VersionResource.h"
 
+#include "orvane/platform/internal/WideText.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -83,31 +85,7 @@ char ToLowerAscii(char ch)
     return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80)
-    {
-        out.push_back(static_cast<char>(code));
-    }
-    else if (code < 0x800)
-    {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-    else if (code < 0x10000)
-    {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-    else
-    {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
+using Orvane::Platform::Internal::AppendUtf8;
 
 /// UTF-16LE text of [begin, end) (an even number of bytes) up to its first zero, as UTF-8.
 std::string Utf16ToUtf8(const unsigned char* bytes, std::size_t begin, std::size_t end)

@@ -66,12 +66,8 @@ void CWorkbook::reset()
     m_customFormats.clear();
     m_stringIndex.clear();
     m_strings.clear();
-    std::unique_ptr<CCellFont> font(new CCellFont(this));
-    font->m_name = m_xml ? "Calibri" : "Arial";
-    font->m_size = m_xml ? 11 : 10;
-    font->m_color = 0xFF000000u;
-    m_fonts.push_back(std::move(font));
-    m_formats.push_back(std::unique_ptr<CCellFormat>(new CCellFormat(this, m_fonts[0].get())));
+    addFont();
+    addFormat();
 }
 
 bool CWorkbook::fail(std::string message)
@@ -201,6 +197,14 @@ void CWorkbook::colorUnpack(std::uint32_t color, int* red, int* green, int* blue
         *green = static_cast<int>((rgb >> 8) & 0xFF);
     if (blue)
         *blue = static_cast<int>(rgb & 0xFF);
+}
+
+std::size_t CWorkbook::activeSheet() const
+{
+    std::size_t active = 0;
+    while (active < m_sheets.size() && m_sheets[active]->hidden() != SHEETSTATE_VISIBLE)
+        ++active;
+    return active == m_sheets.size() ? 0 : active;
 }
 
 bool CWorkbook::save(const char* path, bool /*useTempFile*/)

@@ -7,6 +7,7 @@
 #include "orvane/platform/CellFormat.h"
 #include "orvane/platform/Worksheet.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -116,6 +117,8 @@ private:
     {
         return format == nullptr || format->m_book == this;
     }
+    /// The sheet a saved file opens on: the first visible one, or the first when all are hidden.
+    std::size_t activeSheet() const;
     bool saveXlsx(const std::string& target);
     bool saveXls(const std::string& target);
     bool loadXlsx(const std::string& path);

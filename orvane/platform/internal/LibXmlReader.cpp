@@ -153,15 +153,18 @@ bool HasName(XmlNodeType type, bool onAttribute)
     return onAttribute || type == XmlNodeType_Element || type == XmlNodeType_EndElement;
 }
 
-// Whether `size` bytes are UTF-8 the wide conversion takes; ASCII needs no decoding.
+// Whether `size` bytes are UTF-8 the wide conversion takes; checked in place, with no copy.
 bool IsUtf8(const char* text, std::size_t size)
 {
-    for (std::size_t i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-        {
-            std::wstring decoded;
-            return Utf8ToWide(text, size, decoded);
-        }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    char32_t ignored = 0;
+    for (std::size_t i = 0; i < size;)
+    {
+        const std::size_t length = DecodeUtf8(bytes, size, i, ignored);
+        if (length == 0)
+            return false;
+        i += length;
+    }
     return true;
 }
 
@@ -193,19 +196,9 @@ HRESULT CLibXmlReader::Hand(std::wstring& buffer, const char* text, UINT size, c
     return S_OK;
 }
 
-HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
+const unsigned char* CLibXmlReader::PrefixText() const
 {
-    if (const HRESULT state = Usable(); FAILED(state))
-        return state;
-    const unsigned char* text =
-        HasName(m_type, m_onAttribute) ? xmlTextReaderConstPrefix(m_reader.get()) : nullptr;
-    if (prefix == nullptr)
-        return E_INVALIDARG;
-    const char* narrow = nullptr;
-    UINT size = 0;
-    if (const HRESULT result = HandUtf8(text, &narrow, &size); FAILED(result))
-        return result;
-    return Hand(m_prefix, narrow, size, prefix, length);
+    return HasName(m_type, m_onAttribute) ? xmlTextReaderConstPrefix(m_reader.get()) : nullptr;
 }
 
 const unsigned char* CLibXmlReader::LocalNameText() const
@@ -222,6 +215,13 @@ const unsigned char* CLibXmlReader::ValueText() const
                         m_type == XmlNodeType_ProcessingInstruction ||
                         m_type == XmlNodeType_Whitespace;
     return valued ? xmlTextReaderConstValue(m_reader.get()) : nullptr;
+}
+
+HRESULT CLibXmlReader::GetPrefixUtf8(const char** prefix, UINT* length)
+{
+    if (const HRESULT state = Usable(); FAILED(state))
+        return state;
+    return HandUtf8(PrefixText(), prefix, length);
 }
 
 HRESULT CLibXmlReader::GetLocalNameUtf8(const char** localName, UINT* length)
@@ -250,6 +250,11 @@ HRESULT CLibXmlReader::HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UIN
     if (const HRESULT result = (this->*utf8)(&narrow, &size); FAILED(result))
         return result;
     return Hand(buffer, narrow, size, out, length);
+}
+
+HRESULT CLibXmlReader::GetPrefix(const wchar_t** prefix, UINT* length)
+{
+    return HandWide(&CLibXmlReader::GetPrefixUtf8, m_prefix, prefix, length);
 }
 
 HRESULT CLibXmlReader::GetLocalName(const wchar_t** localName, UINT* length)

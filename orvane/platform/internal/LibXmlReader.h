@@ -55,6 +55,9 @@ private:
     /// The text of `utf8` in `buffer` as wide text, after the checks of the wide calls.
     HRESULT HandWide(HRESULT (CLibXmlReader::*utf8)(const char**, UINT*), std::wstring& buffer,
                      const wchar_t** out, UINT* length);
+    /// As GetPrefix, but the text as libxml2 holds it, as the public UTF-8 calls give theirs.
+    HRESULT GetPrefixUtf8(const char** prefix, UINT* length);
+    const unsigned char* PrefixText() const;
     const unsigned char* LocalNameText() const;
     const unsigned char* ValueText() const;
     void Moved();

@@ -1,6 +1,8 @@
 // Parser of registry-export files (REGEDIT4 and version 5, 8-bit, UTF-8 or UTF-16LE).
 #include "orvane/platform/internal/RegistryFile.h"
 
+#include "orvane/platform/internal/WideText.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,29 +25,7 @@ char Lower(char c) noexcept
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
+using Orvane::Platform::Internal::AppendUtf8;
 
 // UTF-16LE units to UTF-8; an odd last byte is dropped and a lone surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(const BYTE* bytes, std::size_t size)
@@ -105,6 +85,22 @@ int HexDigit(char c) noexcept
     return -1;
 }
 
+// The number that one to eight hex digits spell; empty for any other text.
+std::optional<std::uint32_t> ParseHexNumber(std::string_view digits) noexcept
+{
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    std::uint32_t number = 0;
+    for (const char c : digits)
+    {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        number = number * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return number;
+}
+
 // A quoted text at the start of `text` (past its opening quote), with \\ and \" undone; `text`
 // is left after the closing quote. Empty when the quote is not closed.
 std::optional<std::string> TakeQuoted(std::string_view& text)
@@ -141,17 +137,10 @@ std::optional<std::vector<BYTE>> ParseHexList(std::string_view text)
     {
         const std::size_t comma = text.find(',');
         const std::string_view piece = Trim(text.substr(0, comma));
-        if (piece.empty() || piece.size() > 2)
+        const auto byte = piece.size() <= 2 ? ParseHexNumber(piece) : std::nullopt;
+        if (!byte)
             return std::nullopt;
-        int byte = 0;
-        for (const char c : piece)
-        {
-            const int digit = HexDigit(c);
-            if (digit < 0)
-                return std::nullopt;
-            byte = byte * 16 + digit;
-        }
-        bytes.push_back(static_cast<BYTE>(byte));
+        bytes.push_back(static_cast<BYTE>(*byte));
         if (comma == std::string_view::npos)
             return bytes;
         text.remove_prefix(comma + 1);
@@ -181,20 +170,12 @@ std::optional<Value> ParseData(std::string_view text, bool unicodeFile)
     }
     if (StartsWithNoCase(text, "dword:"))
     {
-        const std::string_view digits = Trim(text.substr(6));
-        if (digits.empty() || digits.size() > 8)
+        const auto number = ParseHexNumber(Trim(text.substr(6)));
+        if (!number)
             return std::nullopt;
-        std::uint32_t number = 0;
-        for (const char c : digits)
-        {
-            const int digit = HexDigit(c);
-            if (digit < 0)
-                return std::nullopt;
-            number = number * 16 + static_cast<std::uint32_t>(digit);
-        }
         value.type = kTypeDword;
         for (int i = 0; i < 4; ++i)
-            value.data.push_back(static_cast<BYTE>(number >> (8 * i)));
+            value.data.push_back(static_cast<BYTE>(*number >> (8 * i)));
         return value;
     }
     if (!StartsWithNoCase(text, "hex"))
@@ -204,17 +185,12 @@ std::optional<Value> ParseData(std::string_view text, bool unicodeFile)
     if (!text.empty() && text.front() == '(')
     {
         const std::size_t close = text.find(')');
-        if (close == std::string_view::npos || close == 1 || close > 9)
+        if (close == std::string_view::npos)
             return std::nullopt;
-        std::uint32_t type = 0;
-        for (const char c : text.substr(1, close - 1))
-        {
-            const int digit = HexDigit(c);
-            if (digit < 0)
-                return std::nullopt;
-            type = type * 16 + static_cast<std::uint32_t>(digit);
-        }
-        value.type = type;
+        const auto type = ParseHexNumber(text.substr(1, close - 1));
+        if (!type)
+            return std::nullopt;
+        value.type = *type;
         text.remove_prefix(close + 1);
     }
     if (text.empty() || text.front() != ':')

@@ -299,11 +299,7 @@ bool CWorkbook::saveXls(const std::string& target)
         out.End();
     };
 
-    std::size_t active = 0;
-    while (active < m_sheets.size() && m_sheets[active]->hidden() != SHEETSTATE_VISIBLE)
-        ++active;
-    if (active == m_sheets.size())
-        active = 0;
+    const std::size_t active = activeSheet();
 
     bof(0x0005);
     out.Begin(0x0042); // CODEPAGE: UTF-16

@@ -111,13 +111,9 @@ bool CWorkbook::saveXlsx(const std::string& target)
         return out;
     };
 
-    // A workbook shows at least one sheet: the first visible one is made active; when every
-    // sheet is hidden the first one is saved visible.
-    std::size_t active = 0;
-    while (active < m_sheets.size() && m_sheets[active]->hidden() != SHEETSTATE_VISIBLE)
-        ++active;
-    if (active == m_sheets.size())
-        active = 0;
+    // A workbook shows at least one sheet: when every sheet is hidden, the active one (the
+    // first) is saved visible.
+    const std::size_t active = activeSheet();
 
     lxw_error error = LXW_NO_ERROR;
     for (std::size_t index = 0; index < m_sheets.size() && error == LXW_NO_ERROR; ++index)

@@ -67,26 +67,14 @@ std::vector<BYTE> Bytes(const std::string& text)
 
 TEST(Registry, PathFollowsTheEnvironment)
 {
-    const char* old = std::getenv("ORVANE_REGISTRY_FILE");
-    const std::string saved = old != nullptr ? old : "";
-    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
-    const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
-    ::setenv("ORVANE_REGISTRY_FILE", "/x/r.reg", 1);
+    const Orvane::Test::ScopedEnvironmentVariable file("ORVANE_REGISTRY_FILE", "/x/r.reg");
     EXPECT_EQ(RegistryFilePath(), "/x/r.reg");
-    ::setenv("ORVANE_REGISTRY_FILE", "", 1);
-    ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
+    file.Set("");
+    const Orvane::Test::ScopedEnvironmentVariable config("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(RegistryFilePath(), "/cfg/orvane/registry.reg");
-    ::setenv("XDG_CONFIG_HOME", "", 1);
+    config.Set("");
     EXPECT_EQ(RegistryFilePath(),
               std::string(std::getenv("HOME")) + "/.config/orvane/registry.reg");
-    if (old != nullptr)
-        ::setenv("ORVANE_REGISTRY_FILE", saved.c_str(), 1);
-    else
-        ::unsetenv("ORVANE_REGISTRY_FILE");
-    if (oldXdg != nullptr)
-        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(Registry, ValuesOfAnEightBitExport)
