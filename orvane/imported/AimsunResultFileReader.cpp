@@ -5,6 +5,7 @@
 #include "orvane/core/StopWatch.h"
 #include "orvane/imported/AimsunResultFileReaderUtility.h"
 #include "orvane/imported/internal/XmlLiteFailure.h"
+#include "orvane/platform/internal/CLocale.h"
 #include "orvane/platform/internal/LibXmlReader.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -110,8 +111,7 @@ double ToDouble(const std::string& text)
     if (read.ec == std::errc() && read.ptr == end)
         return value;
     // Out of range: the classic locale's strtod tells an overflow (refused) from an underflow.
-    static const locale_t classic = ::newlocale(LC_ALL_MASK, "C", nullptr);
-    value = ::strtod_l(text.c_str(), nullptr, classic);
+    value = ::strtod_l(text.c_str(), nullptr, Orvane::Platform::CLocaleHandle());
     if (std::isinf(value))
         throw boost::bad_lexical_cast(typeid(std::string), typeid(double));
     return value;

@@ -3,6 +3,7 @@
 
 #include "orvane/core/Tokenizer.h"
 #include "orvane/platform/StdioFile.h"
+#include "orvane/platform/internal/CLocale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ const CString c_blanks(" \t");
 // locale the host has set.
 double CAtof(const char* text)
 {
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const locale_t c_locale = Orvane::Platform::CLocaleHandle();
     return c_locale != static_cast<locale_t>(0) ? strtod_l(text, nullptr, c_locale)
                                                 : std::atof(text);
 }

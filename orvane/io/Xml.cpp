@@ -1,6 +1,8 @@
 // Orvane::Xml: lookups, text readers and builders over TinyXML's document object model.
 #include "orvane/io/Xml.h"
 
+#include "orvane/platform/internal/CLocale.h"
+
 #include <boost/lexical_cast/bad_lexical_cast.hpp>
 
 #include <cerrno>
@@ -17,12 +19,8 @@ namespace Orvane::Xml
 namespace
 {
 
-locale_t CLocale()
-{
-    // Numbers in documents are C-locale text whatever locale the host chose.
-    static const locale_t s_locale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return s_locale;
-}
+// Numbers in documents are C-locale text whatever locale the host chose.
+using Orvane::Platform::CLocaleHandle;
 
 [[noreturn]] void ThrowBadText(const std::type_info& target)
 {
@@ -93,7 +91,7 @@ double WholeDouble(const std::string& text)
         (text.size() > i + 4 && EqualsNoCase(text.substr(0, i + 4), i, "nan(") &&
          text.back() == ')'))
     {
-        return strtod_l(text.c_str(), nullptr, CLocale());
+        return strtod_l(text.c_str(), nullptr, CLocaleHandle());
     }
     std::size_t digits = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i)
@@ -117,7 +115,7 @@ double WholeDouble(const std::string& text)
     if (i != text.size())
         ThrowBadText(typeid(double));
     errno = 0;
-    const double value = strtod_l(text.c_str(), nullptr, CLocale());
+    const double value = strtod_l(text.c_str(), nullptr, CLocaleHandle());
     // Out of range is refused; an underflow to a denormal or zero is a value.
     if (errno == ERANGE && (value == HUGE_VAL || value == -HUGE_VAL))
         ThrowBadText(typeid(double));
@@ -208,7 +206,7 @@ boost::optional<double> GetAttributeAsDouble(const TiXmlElement& element, const 
     if (!text)
         return boost::none;
     char* end = nullptr;
-    const double value = strtod_l(text, &end, CLocale());
+    const double value = strtod_l(text, &end, CLocaleHandle());
     if (end == text)
         return boost::none;
     return value;

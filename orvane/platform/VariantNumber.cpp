@@ -2,6 +2,8 @@
 // number, which strtod_l then converts in the C locale.
 #include "orvane/platform/VariantNumber.h"
 
+#include "orvane/platform/internal/CLocale.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -167,10 +169,9 @@ std::int32_t ParseVariantNumber(const std::string& text, const SVariantNumberSep
         (affixes.openParenthesis && affixes.sign))
         return eVariantNumberTypeMismatch;
 
-    static const locale_t s_cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     errno = 0;
     char* end = nullptr;
-    double number = strtod_l(plain.c_str(), &end, s_cLocale);
+    double number = strtod_l(plain.c_str(), &end, CLocaleHandle());
     if (end == plain.c_str())
         return eVariantNumberTypeMismatch;
     if (errno == ERANGE && std::isinf(number))
