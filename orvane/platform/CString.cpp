@@ -1,6 +1,8 @@
 // CString's searches, slicing, trimming, formatting and tokenizing.
 #include "orvane/platform/CString.h"
 
+#include "orvane/platform/internal/AsciiCase.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -17,15 +19,8 @@ std::string_view View(const char* text) noexcept
 // The C locale's white space, spelled out so that no locale is consulted.
 constexpr std::string_view kWhiteSpace(" \t\n\v\f\r");
 
-char ToLowerAscii(char ch) noexcept
-{
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
-
-char ToUpperAscii(char ch) noexcept
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
+using Orvane::Platform::Internal::ToLowerAscii;
+using Orvane::Platform::Internal::ToUpperAscii;
 
 int CompareBytes(std::string_view left, std::string_view right, bool ignoreCase) noexcept
 {

@@ -1,6 +1,8 @@
 // The framework's command-line information and the walk over the process arguments.
 #include "orvane/platform/CommandLineInfo.h"
 
+#include "orvane/platform/internal/AsciiCase.h"
+
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -12,9 +14,8 @@ bool EqualNoCase(const char* a, const char* b) noexcept
 {
     for (;; ++a, ++b)
     {
-        const auto lower = [](char c)
-        { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(*a) != lower(*b))
+        if (Orvane::Platform::Internal::ToLowerAscii(*a) !=
+            Orvane::Platform::Internal::ToLowerAscii(*b))
             return false;
         if (*a == '\0')
             return true;

@@ -1,6 +1,7 @@
 // The version-information reader: walks the node tree with every offset checked against the block.
 #include "orvane/platform/VersionResource.h"
 
+#include "orvane/platform/internal/AsciiCase.h"
 #include "orvane/platform/internal/WideText.h"
 
 #include <algorithm>
@@ -80,10 +81,7 @@ std::optional<Node> ReadNode(const unsigned char* bytes, std::size_t offset, std
     return node;
 }
 
-char ToLowerAscii(char ch)
-{
-    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
-}
+using Orvane::Platform::Internal::ToLowerAscii;
 
 using Orvane::Platform::Internal::AppendUtf8;
 

@@ -1,6 +1,7 @@
 // Parser of registry-export files (REGEDIT4 and version 5, 8-bit, UTF-8 or UTF-16LE).
 #include "orvane/platform/internal/RegistryFile.h"
 
+#include "orvane/platform/internal/AsciiCase.h"
 #include "orvane/platform/internal/WideText.h"
 
 #include <algorithm>
@@ -20,10 +21,7 @@ constexpr DWORD kTypeBinary = 3;
 constexpr DWORD kTypeDword = 4;
 constexpr DWORD kTypeMultiSz = 7;
 
-char Lower(char c) noexcept
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using Orvane::Platform::Internal::ToLowerAscii;
 
 using Orvane::Platform::Internal::AppendUtf8;
 
@@ -69,7 +67,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept
     if (text.size() < prefix.size())
         return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (Lower(text[i]) != Lower(prefix[i]))
+        if (ToLowerAscii(text[i]) != ToLowerAscii(prefix[i]))
             return false;
     return true;
 }
@@ -242,10 +240,12 @@ std::string KeyName(std::string_view text)
 
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const noexcept
 {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y)
-        { return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y)); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y)
+                                        {
+                                            return static_cast<unsigned char>(ToLowerAscii(x)) <
+                                                   static_cast<unsigned char>(ToLowerAscii(y));
+                                        });
 }
 
 Contents ParseFile(const std::string& bytes)
